@@ -1,0 +1,85 @@
+#pragma once
+// Rigid-body physics on Bullet. One physics object per entity: one collider, and a rigid body
+// that is dynamic (simulated), kinematic (follows its entity's transform) or static.
+// Objects are addressed by the handle AddObject returns; each carries its entity's index so
+// that contact events name both entities.
+
+#include <memory>
+#include <vector>
+
+#include "platform/Math.h"
+
+enum class ShapeKind { Sphere, Box, Capsule };
+
+struct ColliderDesc {
+    ShapeKind shape = ShapeKind::Box;
+    Vec3 center;               // offset from the entity's origin, in its local frame
+    Vec3 size{1, 1, 1};        // box: full extents
+    float radius = 0.5f;       // sphere, capsule
+    float height = 2.0f;       // capsule: full height including both caps, along local y
+    bool isTrigger = false;    // reports entries, never pushes
+    bool enabled = true;
+};
+
+enum class BodyKind { Static, Kinematic, Dynamic };
+
+struct BodyDesc {
+    BodyKind kind = BodyKind::Static;
+    float mass = 1.0f;          // dynamic only
+    float drag = 0.0f;          // per second: each step scales velocity by 1 / (1 + drag * step)
+    float angularDrag = 0.05f;  // the same for angular velocity
+    float bounciness = 0.0f;    // restitution 0..1
+    float friction = 0.6f;
+    bool useGravity = true;
+    bool continuous = false;    // swept collision and trigger tests for fast bodies (the ball)
+};
+
+struct Contact {
+    int entityA = -1;
+    int entityB = -1;
+    bool trigger = false;  // one of the two is a trigger
+};
+
+class Physics {
+public:
+    explicit Physics(float fixedStep = 0.02f, Vec3 gravity = {0, -9.81f, 0});
+    ~Physics();
+    Physics(const Physics&) = delete;
+    Physics& operator=(const Physics&) = delete;
+
+    void SetGravity(const Vec3& g);
+    void SetFixedStep(float step);
+    float FixedStep() const;
+
+    // scale is the entity's world scale; it scales the collider.
+    int AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc& collider, const Vec3& position,
+                  const Quat& rotation, const Vec3& scale);
+    void RemoveObject(int handle);
+    // Out of the world while its entity is inactive or its collider is switched off.
+    void SetInWorld(int handle, bool inWorld);
+    bool InWorld(int handle) const;
+
+    // Kinematic and static objects: where the entity is now; the next step moves them there
+    // (kinematic bodies push dynamic ones along the way). Dynamic objects: a teleport.
+    void SetPose(int handle, const Vec3& position, const Quat& rotation);
+    void SetScale(int handle, const Vec3& scale);
+    void GetPose(int handle, Vec3& position, Quat& rotation) const;
+    BodyKind Kind(int handle) const;
+
+    Vec3 Velocity(int handle) const;
+    void SetVelocity(int handle, const Vec3& v);
+    Vec3 AngularVelocity(int handle) const;
+    void SetAngularVelocity(int handle, const Vec3& w);
+    // Continuous-force mode: the force acts over the next step only, so the velocity change is
+    // force * step / mass. Several calls before a step add up.
+    void AddForce(int handle, const Vec3& force);
+    void AddTorque(int handle, const Vec3& torque);
+
+    // One fixed step. Afterwards NewContacts lists the pairs that began touching in it.
+    void Step();
+    const std::vector<Contact>& NewContacts() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
