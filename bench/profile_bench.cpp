@@ -1,0 +1,92 @@
+// Profile store costs: a single-key write (timed one call at a time, so the median and
+// the worst call show whether a checkpoint ever lands on a frame) and a read.
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+#include <benchmark/benchmark.h>
+
+#include "profile/ProfileKeys.h"
+#include "profile/ProfileStore.h"
+
+namespace {
+
+struct BenchDir {
+    std::string path;
+    BenchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "zv-profile-bench-XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~BenchDir() { std::filesystem::remove_all(path); }
+};
+
+// A store holding a played-in profile, as the game would have it.
+void Fill(ProfileStore& store) {
+    store.SetInt(keys::Level, 42);
+    store.SetInt(keys::Coin, 12500);
+    store.SetString(keys::Username, "player");
+    store.SetString(keys::Token, std::string(64, 't'));
+    for (int n = 0; n < 40; n++) {
+        store.SetInt(keys::ShirtKey(n), 1);
+        store.SetInt(keys::ShortsKey(n), 1);
+    }
+}
+
+void ReportCalls(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) {
+        return;
+    }
+    std::sort(micros.begin(), micros.end());
+    state.counters["median_us"] = micros[micros.size() / 2];
+    state.counters["p99_us"] = micros[micros.size() * 99 / 100];
+    state.counters["max_us"] = micros.back();
+}
+
+void TimeWrites(benchmark::State& state, const std::function<void(ProfileStore&, int)>& write) {
+    BenchDir dir;
+    ProfileStore store(dir.path + "/profile.db");
+    Fill(store);
+    std::vector<double> micros;
+    int frame = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        write(store, frame++);
+        auto end = std::chrono::steady_clock::now();
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+    }
+    ReportCalls(state, micros);
+    // The background checkpoint keeps the log from growing with the number of writes.
+    std::error_code ignored;
+    state.counters["wal_kib"] = double(std::filesystem::file_size(dir.path + "/profile.db-wal", ignored)) / 1024;
+}
+
+void BM_ProfileWriteTimer(benchmark::State& state) {
+    TimeWrites(state, [](ProfileStore& store, int frame) { store.SetFloat(keys::Timer, frame / 60.0f); });
+}
+BENCHMARK(BM_ProfileWriteTimer)->Unit(benchmark::kMicrosecond);
+
+void BM_ProfileWriteText(benchmark::State& state) {
+    TimeWrites(state, [](ProfileStore& store, int frame) {
+        store.SetString(keys::NextHeart, "2024-05-01T10:00:" + std::to_string(frame % 60));
+    });
+}
+BENCHMARK(BM_ProfileWriteText)->Unit(benchmark::kMicrosecond);
+
+void BM_ProfileReadFloat(benchmark::State& state) {
+    BenchDir dir;
+    ProfileStore store(dir.path + "/profile.db");
+    Fill(store);
+    store.SetFloat(keys::Timer, 12.5f);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(store.GetFloat(keys::Timer));
+    }
+}
+BENCHMARK(BM_ProfileReadFloat)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,82 @@
+#include "platform/Behaviour.h"
+
+#include "platform/Entity.h"
+#include "platform/Game.h"
+
+void Behaviour::SetEnabled(bool on) {
+    if (enabled == on) {
+        return;
+    }
+    enabled = on;
+    if (!awoken || !entity->ActiveInHierarchy()) {
+        return;
+    }
+    if (on) {
+        OnEnable();
+    } else {
+        OnDisable();
+    }
+}
+
+bool Behaviour::IsActiveAndEnabled() const { return enabled && entity && entity->ActiveInHierarchy(); }
+
+void Behaviour::Invoke(const std::string& method, float delay) {
+    if (!HasMethod(method)) {
+        game->log.Error(std::string(TypeName()) + ": no method '" + method + "' to call later");
+        return;
+    }
+    game->scheduler.Invoke(*this, method, delay, game->time);
+}
+
+void Behaviour::CancelInvoke(const std::string& method) { game->scheduler.Cancel(*this, method); }
+
+void Behaviour::CancelInvoke() { game->scheduler.Cancel(*this, ""); }
+
+bool Behaviour::IsInvoking(const std::string& method) const { return game->scheduler.IsInvoking(*this, method); }
+
+void Behaviour::StartRoutine(RoutineStep step) { game->scheduler.StartRoutine(*this, std::move(step), game->time); }
+
+void Behaviour::StopAllRoutines() { game->scheduler.StopRoutines(*this); }
+
+bool Behaviour::HasMethod(const std::string& name) const {
+    for (const NamedMethod& m : methods) {
+        if (m.name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Behaviour::CallMethod(const std::string& name) {
+    for (const NamedMethod& m : methods) {
+        if (m.name == name) {
+            if (m.fn) {
+                m.fn();
+            } else {
+                m.fnInt(0);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+bool Behaviour::CallMethodInt(const std::string& name, int arg) {
+    for (const NamedMethod& m : methods) {
+        if (m.name == name) {
+            if (m.fnInt) {
+                m.fnInt(arg);
+            } else {
+                m.fn();
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void Behaviour::Method(const std::string& name, std::function<void()> fn) { methods.push_back({name, std::move(fn), {}}); }
+
+void Behaviour::MethodInt(const std::string& name, std::function<void(int)> fn) {
+    methods.push_back({name, {}, std::move(fn)});
+}

@@ -1,0 +1,118 @@
+#pragma once
+// Game content read from JSON files under content/: the shared materials, the entity
+// templates, the scene list and the scenes. Everything is validated when it is read; a bad
+// file is refused with an error that names the file, the entity and the field.
+//
+// An entity is written as
+//   { "name": "Ball", "tag": "Player", "active": true, "resident": false,
+//     "position": [x, y, z], "rotation": [xDeg, yDeg, zDeg], "scale": [x, y, z],
+//     "body": {...}, "collider": {...}, "animator": {...}, "mesh": {...}, "camera": {...},
+//     "widget": {...},
+//     "behaviours": [ { "type": "BallMainManager", "fields": { "ForceShoot": 3.5, ... } } ],
+//     "children": [ ... ] }
+// or as a copy of a template with overrides:
+//   { "template": "Ball", "name": "Ball", "position": [0, 0.5, 12],
+//     "behaviours": [ { "type": "BallMainManager", "fields": { "penalty": true } } ],
+//     "children": [ { "name": "Shadow", "active": false } ] }
+// Overrides merge into the template: objects key by key, behaviours by type, children by name
+// (a child that the template lacks is added).
+//
+// Field values: numbers, booleans, texts; vectors and colours as arrays; entity references
+// as paths ("Part1/Ball"; inside a template, relative to the template's root first, "." being
+// the root itself); templates and materials by name.
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Components.h"
+#include "platform/Physics.h"
+#include "platform/Widget.h"
+
+class BehaviourTypes;
+
+struct BehaviourDesc {
+    std::string type;
+    nlohmann::json fields = nlohmann::json::object();
+};
+
+struct EntityDesc {
+    std::string name;
+    std::string tag;
+    bool active = true;
+    bool resident = false;
+    Vec3 position;
+    Vec3 rotation;  // Euler degrees
+    Vec3 scale{1, 1, 1};
+    std::optional<BodyDesc> body;
+    std::optional<ColliderDesc> collider;
+    std::optional<Animator> animator;
+    std::optional<MeshRenderer> mesh;
+    std::optional<Camera> camera;
+    std::optional<Widget> widget;
+    std::vector<BehaviourDesc> behaviours;
+    std::vector<EntityDesc> children;
+    std::string templateName;  // the template it was copied from, if any
+};
+
+struct SceneDesc {
+    std::string name;
+    std::string file;
+    RenderSettings render;
+    Vec3 gravity{0, -9.81f, 0};
+    std::vector<EntityDesc> entities;
+};
+
+class Content {
+public:
+    explicit Content(const BehaviourTypes& types);
+    ~Content();
+
+    // content/materials.json, content/templates/*.json and content/scenes.json. The scenes
+    // themselves are read when they are loaded, and all of them by ValidateAllScenes.
+    bool LoadAll(const std::string& contentDir, std::string& error);
+
+    // The scene list: position i holds SceneNames()[i].
+    const std::vector<std::string>& SceneNames() const { return sceneNames; }
+    int SceneIndex(const std::string& name) const;  // -1 when unknown
+    // Reads, validates and caches a scene file.
+    const SceneDesc* Scene(const std::string& name, std::string& error);
+    bool ValidateAllScenes(std::string& error);
+
+    const EntityDesc* Template(const std::string& name) const;
+    int MaterialIndex(const std::string& name) const;
+    std::vector<Material>& Materials() { return materials; }
+
+    // Reads one entity description (a template or scene entity) from JSON; used by the tests.
+    bool ParseEntity(const nlohmann::json& j, const std::string& where, EntityDesc& out, std::string& error);
+    bool ParseScene(const nlohmann::json& j, const std::string& file, SceneDesc& out, std::string& error);
+
+    std::string Dir() const { return dir; }
+
+private:
+    bool LoadMaterials(std::string& error);
+    bool LoadTemplates(std::string& error);
+    bool LoadSceneList(std::string& error);
+
+    const BehaviourTypes& types;
+    std::string dir;
+    std::vector<Material> materials;
+    std::map<std::string, int> materialIndex;
+    std::map<std::string, nlohmann::json> templateJson;            // as written, for merging
+    std::map<std::string, std::unique_ptr<EntityDesc>> templates;  // parsed
+    std::vector<std::string> sceneNames;
+    std::map<std::string, std::string> sceneFiles;
+    std::map<std::string, std::unique_ptr<SceneDesc>> scenes;
+};
+
+// Reads a behaviour's authored fields from JSON. With a world it resolves references too;
+// without one it only checks them (validation at load).
+class World;
+class Entity;
+class Behaviour;
+bool ApplyFields(Behaviour& b, const nlohmann::json& fields, const Content& content, World* world,
+                 Entity* instanceRoot, const std::string& where, std::string& error);

@@ -1,0 +1,245 @@
+#include "platform/Game.h"
+
+#include "profile/ProfileStore.h"
+
+#ifndef ZV_CONTENT_DIR
+#define ZV_CONTENT_DIR "content"
+#endif
+
+Game::Game(const GameOptions& o)
+    : log(o.logSink ? Log(o.logSink) : Log()),
+      random(o.seed),
+      content(types),
+      physics(0.02f),
+      world(*this, physics),
+      scenes(*this),
+      analytics(o.paths.stateDir, log),
+      permissions(o.paths.stateDir, log),
+      options(o) {
+    time.localNow = o.start;
+    if (options.contentDir.empty()) {
+        options.contentDir = ZV_CONTENT_DIR;
+    }
+    RegisterGameBehaviours(types);
+}
+
+Game::~Game() {
+    world.DestroyAll();
+    scheduler.Clear();
+}
+
+bool Game::Boot(std::string& error) {
+    if (!content.LoadAll(options.contentDir, error)) {
+        return false;
+    }
+    std::string profilePath = options.profilePath;
+    if (profilePath.empty()) {
+        profilePath = options.paths.dataDir + "/profile.db";
+    }
+    prefs = std::make_unique<ProfileStore>(profilePath, &log);
+    return scenes.LoadNow(content.SceneNames()[0], error);
+}
+
+void Game::Tick(float realDelta) {
+    time.BeginFrame(realDelta);
+    input.BeginFrame();
+    if (Entity* cam = MainCamera()) {
+        cam->camera->aspect = display.Aspect();
+    }
+
+    RunStarts();
+
+    time.fixedAccumulator += time.deltaTime;
+    int steps = 0;
+    while (time.fixedAccumulator + 1e-7 >= time.fixedDeltaTime && steps < time.maxStepsPerFrame) {
+        FixedTick();
+        time.fixedAccumulator -= time.fixedDeltaTime;
+        steps++;
+    }
+    if (steps == time.maxStepsPerFrame && time.fixedAccumulator > time.fixedDeltaTime) {
+        time.fixedAccumulator = 0;  // a stalled frame: drop the backlog rather than spiral
+    }
+
+    ui.Layout(world, display.screenWidth, display.screenHeight);
+    ui.HandlePointer(*this);
+
+    RunStarts();
+    world.CollectTicking(ticking);
+    for (Behaviour* b : ticking) {
+        if (b->started && b->IsActiveAndEnabled()) b->Update();
+    }
+
+    scheduler.Run(world, time);
+    world.FlushDestroyed();
+    scenes.ApplyPending();
+    input.EndFrame();
+}
+
+void Game::RunStarts() {
+    world.CollectTicking(ticking);
+    for (Behaviour* b : ticking) {
+        if (!b->started && b->IsActiveAndEnabled()) {
+            b->started = true;
+            b->Start();
+        }
+    }
+}
+
+void Game::FixedTick() {
+    world.CollectTicking(ticking);
+    for (Behaviour* b : ticking) {
+        if (b->started && b->IsActiveAndEnabled()) b->FixedUpdate();
+    }
+    physics.SetFixedStep(time.fixedDeltaTime);
+    world.PushPhysics();
+    physics.Step();
+    world.PullPhysics();
+    world.DispatchContacts();
+}
+
+void Game::Pause(bool paused) {
+    world.CollectTicking(ticking);
+    for (Behaviour* b : ticking) {
+        if (b->IsActiveAndEnabled()) b->OnApplicationPause(paused);
+    }
+}
+
+void Game::Quit() {
+    quitRequested = true;
+    world.CollectTicking(ticking);
+    for (Behaviour* b : ticking) {
+        if (b->IsActiveAndEnabled()) b->OnApplicationQuit();
+    }
+}
+
+Entity* Game::MainCamera() const {
+    Entity* cam = world.FindWithTag("MainCamera");
+    return cam && cam->camera ? cam : nullptr;
+}
+
+Material* Game::GetMaterial(const MaterialRef& m) {
+    auto& list = content.Materials();
+    return m.index >= 0 && m.index < static_cast<int>(list.size()) ? &list[m.index] : nullptr;
+}
+
+void Game::Destroy(Entity& e, float delay) {
+    if (delay > 0) {
+        scheduler.DestroyLater(e.Id(), delay, time);
+    } else {
+        world.Destroy(e);
+    }
+}
+
+Entity* Game::Spawn(const TemplateRef& t, const Vec3* position, Entity* parent) {
+    if (!t.desc) {
+        log.Error("spawn: no template" + (t.name.empty() ? std::string() : " '" + t.name + "'"));
+        return nullptr;
+    }
+    return Spawn(*t.desc, position, parent);
+}
+
+Entity* Game::Spawn(const EntityDesc& d, const Vec3* position, Entity* parent) {
+    std::string error;
+    world.BeginBuild();
+    Entity* e = Instantiate(d, parent, true, error);
+    if (e && position) {
+        e->SetPosition(*position);
+        e->SetRotation(kQuatIdentity);
+    }
+    world.FinishBuild();
+    if (!error.empty()) log.Error("spawn: " + error);
+    return e;
+}
+
+void Game::LoadSceneDesc(const SceneDesc& desc) {
+    world.DestroyScene();
+    ui.Reset();
+    render = desc.render;
+    physics.SetGravity(desc.gravity);
+    std::string error;
+    world.BeginBuild();
+    for (const EntityDesc& d : desc.entities) {
+        Instantiate(d, nullptr, !d.templateName.empty(), error);
+    }
+    world.FinishBuild();
+    if (!error.empty()) log.Error("scene '" + desc.name + "': " + error);
+}
+
+Entity* Game::CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
+                         std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>>& made) {
+    Entity* e = world.Create(d.name, parent);
+    e->tag = d.tag;
+    e->localPosition = d.position;
+    e->localRotation = Quat::Euler(d.rotation);
+    e->localScale = d.scale;
+    e->SetActive(d.active);
+    e->body = d.body;
+    e->collider = d.collider;
+    e->animator = d.animator;
+    e->mesh = d.mesh;
+    e->camera = d.camera;
+    e->widget = d.widget;
+    if (d.resident && !parent) e->MarkResident();
+    // References inside a copy of a template are looked up from the copy's root first.
+    Entity* root = !d.templateName.empty() ? e : copyRoot;
+    made.push_back({e, {&d, root}});
+    for (const EntityDesc& c : d.children) CreateTree(c, e, root, made);
+    return e;
+}
+
+static bool ResolveBinding(World& world, Entity* root, Binding& b) {
+    if (!b.IsSet()) return true;
+    Entity* t = nullptr;
+    if (b.targetPath.empty() || b.targetPath == ".") {
+        t = nullptr;
+    } else {
+        if (root) {
+            Entity* at = root;
+            size_t start = 0;
+            while (at) {
+                size_t slash = b.targetPath.find('/', start);
+                at = at->FindChild(b.targetPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+                if (slash == std::string::npos) break;
+                start = slash + 1;
+            }
+            t = at;
+        }
+        if (!t) t = world.FindPath(b.targetPath);
+    }
+    if (t) b.target = t->Id();
+    return t != nullptr;
+}
+
+Entity* Game::Instantiate(const EntityDesc& d, Entity* parent, bool asCopy, std::string& error) {
+    std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>> made;
+    Entity* top = CreateTree(d, parent, nullptr, made);
+    Entity* copyRoot = asCopy ? top : nullptr;
+    for (auto& [e, info] : made) {
+        const EntityDesc& desc = *info.first;
+        Entity* root = info.second ? info.second : copyRoot;
+        std::string where = "entity '" + world.PathOf(*e) + "'";
+        for (const BehaviourDesc& bd : desc.behaviours) {
+            std::unique_ptr<Behaviour> b = types.Make(bd.type);
+            if (!b) continue;  // checked when the content was read
+            Behaviour* raw = world.AddBehaviour(*e, std::move(b));
+            std::string fieldError;
+            if (!ApplyFields(*raw, bd.fields, content, &world, root, where + ": " + bd.type, fieldError) && error.empty()) {
+                error = fieldError;
+            }
+        }
+        if (e->widget) {
+            Widget& w = *e->widget;
+            for (Binding* b : {&w.onClick, &w.onDown, &w.onUp, &w.onValueChanged}) {
+                if (b->IsSet() && b->targetPath.empty()) {
+                    b->target = e->Id();
+                } else if (!ResolveBinding(world, root, *b) && error.empty()) {
+                    error = where + ": widget: no entity '" + b->targetPath + "' for '" + b->method + "'";
+                }
+            }
+        }
+    }
+    for (auto& [e, info] : made) {
+        world.AttachPhysics(*e);
+    }
+    return top;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The running game: one object that owns the engine's parts and drives a frame.
+//
+// One frame (Tick), in this order:
+//   1. the clock advances (scaled and real time, the local date-time); queued input applies;
+//   2. Start runs for behaviours that have not started yet;
+//   3. physics ticks, as many as the scaled time calls for (at most maxStepsPerFrame):
+//      FixedUpdate of every behaviour, one physics step, then trigger and collision entries;
+//   4. the pointer reaches the UI (button clicks, the play control's press and release);
+//   5. Update of every behaviour (Start first for any woken since step 2);
+//   6. due delayed calls, routine steps and timed destroys;
+//   7. destroyed entities go; a requested scene load happens.
+// A behaviour whose entity is deactivated or destroyed during the frame gets no further call
+// in it. Behaviours made during a tick first tick in the next frame.
+
+#include <memory>
+#include <string>
+
+#include "platform/Analytics.h"
+#include "platform/Audio.h"
+#include "platform/BehaviourTypes.h"
+#include "platform/Content.h"
+#include "platform/Display.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Paths.h"
+#include "platform/Permissions.h"
+#include "platform/Physics.h"
+#include "platform/Random.h"
+#include "platform/Scenes.h"
+#include "platform/Scheduler.h"
+#include "platform/Time.h"
+#include "platform/Ui.h"
+#include "platform/World.h"
+
+class ProfileStore;
+
+struct GameOptions {
+    uint64_t seed = 1;
+    std::string contentDir;   // empty: the build's content folder
+    Paths paths;              // where the profile, analytics and settings live
+    std::string profilePath;  // empty: paths.dataDir + "/profile.db"
+    DateTime start;           // the device's local date-time at the first frame
+    Log::Sink logSink;        // empty: stderr
+};
+
+class Game {
+public:
+    explicit Game(const GameOptions& options);
+    ~Game();
+    Game(const Game&) = delete;
+    Game& operator=(const Game&) = delete;
+
+    // Reads the content, opens the profile and loads the scene at position 0.
+    bool Boot(std::string& error);
+    void Tick(float realDelta);
+    void Pause(bool paused);  // the app went to the background or came back
+    void Quit();
+    bool QuitRequested() const { return quitRequested; }
+
+    // A copy of a template: at position with no rotation when a position is given, as a child
+    // when a parent is given. Null, with an error in the log, when the template is not set.
+    Entity* Spawn(const TemplateRef& t, const Vec3* position = nullptr, Entity* parent = nullptr);
+    Entity* Spawn(const EntityDesc& d, const Vec3* position = nullptr, Entity* parent = nullptr);
+    void Destroy(Entity& e, float delay = 0);
+
+    Material* GetMaterial(const MaterialRef& m);
+    Entity* MainCamera() const;
+    ProfileStore& Prefs() { return *prefs; }
+
+    // Internal: replaces the scene with desc (Scenes calls it).
+    void LoadSceneDesc(const SceneDesc& desc);
+
+    Log log;
+    Random random;
+    Time time;
+    Input input;
+    Display display;
+    Audio audio;
+    RenderSettings render;
+    BehaviourTypes types;
+    Content content;
+    Physics physics;
+    World world;
+    Scheduler scheduler;
+    Scenes scenes;
+    Ui ui;
+    Analytics analytics;
+    Permissions permissions;
+
+private:
+    Entity* Instantiate(const EntityDesc& d, Entity* parent, bool asCopy, std::string& error);
+    Entity* CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
+                       std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>>& made);
+    void RunStarts();
+    void FixedTick();
+
+    GameOptions options;
+    std::unique_ptr<ProfileStore> prefs;
+    std::vector<Behaviour*> ticking;
+    bool quitRequested = false;
+};

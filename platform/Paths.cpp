@@ -1,0 +1,39 @@
+#include "platform/Paths.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+static std::string EnvDir(const char* var, const char* fallbackBelowHome) {
+    const char* v = std::getenv(var);
+    if (v && v[0] == '/') {
+        return std::string(v) + "/zentrovale";
+    }
+    const char* home = std::getenv("HOME");
+    std::string base = home && home[0] ? home : ".";
+    return base + "/" + fallbackBelowHome + "/zentrovale";
+}
+
+Paths Paths::FromEnvironment() {
+    return {EnvDir("XDG_DATA_HOME", ".local/share"), EnvDir("XDG_STATE_HOME", ".local/state"),
+            EnvDir("XDG_CONFIG_HOME", ".config")};
+}
+
+Paths Paths::Under(const std::string& dir) { return {dir + "/data", dir + "/state", dir + "/config"}; }
+
+bool MakePrivateDirs(const std::string& dir) {
+    if (dir.empty()) {
+        return false;
+    }
+    for (size_t at = 1; at <= dir.size(); at++) {
+        if (at == dir.size() || dir[at] == '/') {
+            std::string part = dir.substr(0, at);
+            if (mkdir(part.c_str(), 0700) != 0 && errno != EEXIST) {
+                return false;
+            }
+        }
+    }
+    struct stat st;
+    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}

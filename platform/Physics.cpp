@@ -1,0 +1,551 @@
+#include "platform/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include <btBulletDynamicsCommon.h>
+
+namespace {
+
+constexpr float kTouchDistance = 0.001f;   // a manifold point this close or closer begins a contact
+constexpr float kMinSize = 0.001f;         // no collider dimension shrinks below this
+constexpr float kMinMass = 0.001f;
+constexpr float kBoxMargin = 0.04f;        // Bullet's default convex margin
+constexpr float kRollingResistance = 0.15f; // sphere rolling friction per unit of radius
+constexpr float kCcdRadiusFraction = 0.9f; // swept sphere a little inside the body, so resting contact is no hit
+
+btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+
+float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
+
+// Speculative contacts carry no restitution, so a fast ball would die against a post instead of
+// bouncing off it. The swept clamp in integrateTransforms alone keeps it from tunnelling.
+class World final : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+protected:
+    void createPredictiveContacts(btScalar) override {}
+};
+
+struct Object {
+    bool used = false;
+    bool inWorld = false;
+    int entity = -1;
+    BodyDesc body;
+    ColliderDesc collider;
+    Vec3 position;  // the entity's pose; authoritative for static and kinematic objects
+    Quat rotation;
+    Vec3 scale{1, 1, 1};
+    Vec3 offset;  // collider centre in the entity frame, scaled
+
+    // Scaled collider dimensions, for the swept trigger test.
+    btVector3 halfExtents;
+    float radius = 0;
+    float halfHeight = 0;  // capsule: half of the straight part
+
+    float linearKeep = 1;   // velocity factor per step from drag
+    float angularKeep = 1;
+    btVector3 sweepStart;
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> rb;
+};
+
+uint64_t PairKey(int a, int b) {
+    if (a > b) {
+        std::swap(a, b);
+    }
+    return (uint64_t(uint32_t(a)) << 32) | uint32_t(b);
+}
+
+bool SegmentHitsBox(const btVector3& a, const btVector3& b, const btVector3& half) {
+    float t0 = 0, t1 = 1;
+    btVector3 d = b - a;
+    for (int i = 0; i < 3; i++) {
+        if (std::fabs(d[i]) < 1e-9f) {
+            if (std::fabs(a[i]) > half[i]) {
+                return false;
+            }
+            continue;
+        }
+        float ta = (-half[i] - a[i]) / d[i];
+        float tb = (half[i] - a[i]) / d[i];
+        if (ta > tb) {
+            std::swap(ta, tb);
+        }
+        t0 = std::max(t0, ta);
+        t1 = std::min(t1, tb);
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Squared distance between segments p1-q1 and p2-q2 (Ericson, Real-Time Collision Detection 5.1.9).
+float SegmentSegmentDistSq(const btVector3& p1, const btVector3& q1, const btVector3& p2, const btVector3& q2) {
+    const float eps = 1e-12f;
+    btVector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    float a = d1.dot(d1), e = d2.dot(d2), f = d2.dot(r);
+    float s = 0, t = 0;
+    if (a <= eps && e <= eps) {
+        return r.length2();
+    }
+    if (a <= eps) {
+        t = Clamp01(f / e);
+    } else {
+        float c = d1.dot(r);
+        if (e <= eps) {
+            s = Clamp01(-c / a);
+        } else {
+            float b = d1.dot(d2);
+            float denom = a * e - b * b;
+            s = denom > eps ? Clamp01((b * f - c * e) / denom) : 0;
+            t = (b * s + f) / e;
+            if (t < 0) {
+                t = 0;
+                s = Clamp01(-c / a);
+            } else if (t > 1) {
+                t = 1;
+                s = Clamp01((b - c) / a);
+            }
+        }
+    }
+    return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
+}
+
+}  // namespace
+
+struct Physics::Impl {
+    float step;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    World world{&dispatcher, &broadphase, &solver, &config};
+
+    std::vector<Object> objects;
+    std::vector<int> freeHandles;
+    std::vector<uint64_t> touching;  // sorted pairs in contact after the last step
+    std::vector<uint64_t> scratch;
+    std::vector<Contact> newContacts;
+
+    explicit Impl(float fixedStep) : step(fixedStep) {}
+    ~Impl() {
+        for (Object& o : objects) {
+            RemoveFromWorld(o);
+        }
+    }
+
+    Object* Get(int h) {
+        if (h < 0 || h >= int(objects.size()) || !objects[h].used) {
+            return nullptr;
+        }
+        return &objects[h];
+    }
+    const Object* Get(int h) const { return const_cast<Impl*>(this)->Get(h); }
+
+    btTransform BodyTransform(const Object& o) const {
+        return btTransform(ToBt(o.rotation), ToBt(o.position + o.rotation * o.offset));
+    }
+
+    void BuildShape(Object& o) {
+        const ColliderDesc& c = o.collider;
+        const Vec3& s = o.scale;
+        o.offset = Scale(c.center, s);
+        switch (c.shape) {
+        case ShapeKind::Sphere:
+            o.radius = std::max(kMinSize, c.radius * MaxAbs(MaxAbs(s.x, s.y), s.z));
+            o.halfHeight = 0;
+            o.halfExtents = btVector3(o.radius, o.radius, o.radius);
+            o.shape = std::make_unique<btSphereShape>(o.radius);
+            break;
+        case ShapeKind::Box: {
+            btVector3 half(std::max(kMinSize, std::fabs(c.size.x * s.x) * 0.5f),
+                           std::max(kMinSize, std::fabs(c.size.y * s.y) * 0.5f),
+                           std::max(kMinSize, std::fabs(c.size.z * s.z) * 0.5f));
+            o.halfExtents = half;
+            o.radius = half[half.minAxis()];
+            o.halfHeight = 0;
+            auto box = std::make_unique<btBoxShape>(half);
+            // Bullet keeps the margin inside the box; a thin box needs a thinner one.
+            box->setMargin(std::min(kBoxMargin, o.radius * 0.5f));
+            o.shape = std::move(box);
+            break;
+        }
+        case ShapeKind::Capsule: {
+            o.radius = std::max(kMinSize, c.radius * MaxAbs(s.x, s.z));
+            float height = std::fabs(c.height * s.y);
+            o.halfHeight = std::max(0.0f, height * 0.5f - o.radius);
+            o.halfExtents = btVector3(o.radius, o.halfHeight + o.radius, o.radius);
+            o.shape = std::make_unique<btCapsuleShape>(o.radius, o.halfHeight * 2);
+            break;
+        }
+        }
+    }
+
+    void SetMassAndCcd(Object& o) {
+        if (o.body.kind != BodyKind::Dynamic) {
+            return;
+        }
+        float mass = std::max(kMinMass, o.body.mass);
+        btVector3 inertia(0, 0, 0);
+        o.shape->calculateLocalInertia(mass, inertia);
+        o.rb->setMassProps(mass, inertia);
+        o.rb->updateInertiaTensor();
+        if (o.body.continuous) {
+            o.rb->setCcdMotionThreshold(o.radius * 0.5f);
+            o.rb->setCcdSweptSphereRadius(o.radius * kCcdRadiusFraction);
+        }
+        if (o.collider.shape == ShapeKind::Sphere) {
+            o.rb->setRollingFriction(kRollingResistance * o.radius);
+        }
+    }
+
+    // Applied to the velocity before the step: that is where Bullet's own damping acts, and it
+    // stays exact for any drag where Bullet's pow form loses everything past a drag of ~20.
+    void SetDrag(Object& o) {
+        o.linearKeep = 1.0f / (1.0f + std::max(0.0f, o.body.drag) * step);
+        o.angularKeep = 1.0f / (1.0f + std::max(0.0f, o.body.angularDrag) * step);
+    }
+
+    void AddToWorld(Object& o) {
+        if (o.inWorld) {
+            return;
+        }
+        btTransform t = BodyTransform(o);
+        if (o.body.kind != BodyKind::Dynamic) {
+            // Whatever the entity did while out of the world is a teleport, not a motion.
+            o.rb->setWorldTransform(t);
+            o.rb->setInterpolationWorldTransform(t);
+            if (o.motion) {
+                o.motion->setWorldTransform(t);
+            }
+        }
+        o.rb->clearForces();
+        world.addRigidBody(o.rb.get());
+        o.inWorld = true;
+    }
+
+    void RemoveFromWorld(Object& o) {
+        if (!o.inWorld) {
+            return;
+        }
+        world.removeRigidBody(o.rb.get());
+        o.rb->clearForces();
+        o.inWorld = false;
+        int h = int(&o - objects.data());
+        touching.erase(std::remove_if(touching.begin(), touching.end(),
+                                      [h](uint64_t k) { return int(k >> 32) == h || int(k & 0xffffffffu) == h; }),
+                       touching.end());
+    }
+
+    bool SweepHits(const Object& ball, const Object& trigger) const {
+        const btTransform& t = trigger.rb->getWorldTransform();
+        btVector3 a = t.invXform(ball.sweepStart);
+        btVector3 b = t.invXform(ball.rb->getWorldTransform().getOrigin());
+        if (trigger.collider.shape == ShapeKind::Box) {
+            return SegmentHitsBox(a, b, trigger.halfExtents);
+        }
+        btVector3 top(0, trigger.halfHeight, 0);
+        return SegmentSegmentDistSq(a, b, -top, top) <= trigger.radius * trigger.radius;
+    }
+
+    void FindNewContacts() {
+        scratch.clear();
+        int n = dispatcher.getNumManifolds();
+        for (int i = 0; i < n; i++) {
+            const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            int points = m->getNumContacts();
+            if (points == 0) {
+                continue;
+            }
+            uint64_t key = PairKey(m->getBody0()->getUserIndex(), m->getBody1()->getUserIndex());
+            // A pair begins touching at distance zero and stays touching while Bullet keeps any
+            // point for it, so a resting body does not flicker in and out.
+            bool touches = std::binary_search(touching.begin(), touching.end(), key);
+            for (int p = 0; p < points && !touches; p++) {
+                touches = m->getContactPoint(p).getDistance() <= kTouchDistance;
+            }
+            if (touches) {
+                scratch.push_back(key);
+            }
+        }
+        for (const Object& ball : objects) {
+            if (!ball.used || !ball.inWorld || !ball.body.continuous || ball.body.kind != BodyKind::Dynamic) {
+                continue;
+            }
+            for (const Object& trigger : objects) {
+                if (trigger.used && trigger.inWorld && trigger.collider.isTrigger && &trigger != &ball &&
+                    SweepHits(ball, trigger)) {
+                    scratch.push_back(PairKey(int(&ball - objects.data()), int(&trigger - objects.data())));
+                }
+            }
+        }
+        std::sort(scratch.begin(), scratch.end());
+        scratch.erase(std::unique(scratch.begin(), scratch.end()), scratch.end());
+        for (uint64_t key : scratch) {
+            if (!std::binary_search(touching.begin(), touching.end(), key)) {
+                const Object& a = objects[key >> 32];
+                const Object& b = objects[key & 0xffffffffu];
+                newContacts.push_back({a.entity, b.entity, a.collider.isTrigger || b.collider.isTrigger});
+            }
+        }
+        touching.swap(scratch);
+    }
+};
+
+Physics::Physics(float fixedStep, Vec3 gravity) : impl(std::make_unique<Impl>(fixedStep > 0 ? fixedStep : 0.02f)) {
+    // Static objects sleep in Bullet and keep their bounds until SetPose or SetScale moves them.
+    impl->world.setForceUpdateAllAabbs(false);
+    SetGravity(gravity);
+}
+
+Physics::~Physics() = default;
+
+void Physics::SetGravity(const Vec3& g) { impl->world.setGravity(ToBt(g)); }
+
+void Physics::SetFixedStep(float step) {
+    if (step <= 0) {
+        return;
+    }
+    impl->step = step;
+    for (Object& o : impl->objects) {
+        impl->SetDrag(o);
+    }
+}
+
+float Physics::FixedStep() const { return impl->step; }
+
+int Physics::AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc& collider, const Vec3& position,
+                       const Quat& rotation, const Vec3& scale) {
+    int h;
+    if (!impl->freeHandles.empty()) {
+        h = impl->freeHandles.back();
+        impl->freeHandles.pop_back();
+    } else {
+        h = int(impl->objects.size());
+        impl->objects.emplace_back();
+    }
+    Object& o = impl->objects[h];
+    o.used = true;
+    o.entity = entityIndex;
+    o.body = body;
+    o.collider = collider;
+    o.position = position;
+    o.rotation = rotation;
+    o.scale = scale;
+    impl->BuildShape(o);
+    impl->SetDrag(o);
+
+    btTransform t = impl->BodyTransform(o);
+    if (body.kind == BodyKind::Kinematic) {
+        o.motion = std::make_unique<btDefaultMotionState>(t);
+    }
+    btRigidBody::btRigidBodyConstructionInfo info(0, o.motion.get(), o.shape.get());
+    info.m_startWorldTransform = t;
+    o.rb = std::make_unique<btRigidBody>(info);
+    o.rb->setUserIndex(h);
+
+    int flags = o.rb->getCollisionFlags();
+    if (collider.isTrigger) {
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    }
+    if (body.kind == BodyKind::Kinematic) {
+        // Bullet only derives velocities for kinematic bodies that are not also flagged static.
+        flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+    }
+    o.rb->setCollisionFlags(flags);
+
+    if (body.kind == BodyKind::Static) {
+        o.rb->setRestitution(1);
+    } else {
+        o.rb->setActivationState(DISABLE_DEACTIVATION);
+        o.rb->setRestitution(body.kind == BodyKind::Dynamic ? Clamp01(body.bounciness) : 1);
+    }
+    o.rb->setFriction(std::sqrt(std::max(0.0f, body.friction)));
+    if (body.kind == BodyKind::Dynamic && !body.useGravity) {
+        o.rb->setFlags(o.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        o.rb->setGravity(btVector3(0, 0, 0));
+    }
+    impl->SetMassAndCcd(o);
+
+    if (collider.enabled) {
+        impl->AddToWorld(o);
+    }
+    return h;
+}
+
+void Physics::RemoveObject(int handle) {
+    Object* o = impl->Get(handle);
+    if (!o) {
+        return;
+    }
+    impl->RemoveFromWorld(*o);
+    o->rb.reset();
+    o->motion.reset();
+    *o = Object{};
+    impl->freeHandles.push_back(handle);
+}
+
+void Physics::SetInWorld(int handle, bool inWorld) {
+    Object* o = impl->Get(handle);
+    if (!o) {
+        return;
+    }
+    if (inWorld) {
+        impl->AddToWorld(*o);
+    } else {
+        impl->RemoveFromWorld(*o);
+    }
+}
+
+bool Physics::InWorld(int handle) const {
+    const Object* o = impl->Get(handle);
+    return o && o->inWorld;
+}
+
+void Physics::SetPose(int handle, const Vec3& position, const Quat& rotation) {
+    Object* o = impl->Get(handle);
+    if (!o) {
+        return;
+    }
+    o->position = position;
+    o->rotation = rotation;
+    btTransform t = impl->BodyTransform(*o);
+    if (o->body.kind == BodyKind::Kinematic && o->inWorld) {
+        o->motion->setWorldTransform(t);  // read at the step, which derives the velocity
+        return;
+    }
+    o->rb->setWorldTransform(t);
+    o->rb->setInterpolationWorldTransform(t);
+    if (o->motion) {
+        o->motion->setWorldTransform(t);
+    }
+    if (o->inWorld) {
+        impl->world.updateSingleAabb(o->rb.get());
+    }
+}
+
+void Physics::SetScale(int handle, const Vec3& scale) {
+    Object* o = impl->Get(handle);
+    if (!o || o->scale == scale) {
+        return;
+    }
+    if (o->body.kind == BodyKind::Dynamic) {
+        GetPose(handle, o->position, o->rotation);
+    }
+    o->scale = scale;
+    std::unique_ptr<btCollisionShape> old = std::move(o->shape);
+    impl->BuildShape(*o);
+    o->rb->setCollisionShape(o->shape.get());
+    impl->SetMassAndCcd(*o);
+
+    btTransform t = impl->BodyTransform(*o);
+    if (o->body.kind == BodyKind::Kinematic && o->inWorld) {
+        o->motion->setWorldTransform(t);
+    } else {
+        o->rb->setWorldTransform(t);
+        o->rb->setInterpolationWorldTransform(t);
+    }
+    if (o->inWorld) {
+        // Collision algorithms and manifolds were made for the old shape.
+        impl->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->rb->getBroadphaseHandle(),
+                                                                       &impl->dispatcher);
+        impl->world.updateSingleAabb(o->rb.get());
+    }
+}
+
+void Physics::GetPose(int handle, Vec3& position, Quat& rotation) const {
+    const Object* o = impl->Get(handle);
+    if (!o) {
+        position = kVecZero;
+        rotation = kQuatIdentity;
+        return;
+    }
+    if (o->body.kind != BodyKind::Dynamic) {
+        position = o->position;
+        rotation = o->rotation;
+        return;
+    }
+    const btTransform& t = o->rb->getWorldTransform();
+    rotation = FromBt(t.getRotation());
+    position = FromBt(t.getOrigin()) - rotation * o->offset;
+}
+
+BodyKind Physics::Kind(int handle) const {
+    const Object* o = impl->Get(handle);
+    return o ? o->body.kind : BodyKind::Static;
+}
+
+Vec3 Physics::Velocity(int handle) const {
+    const Object* o = impl->Get(handle);
+    return o ? FromBt(o->rb->getLinearVelocity()) : kVecZero;
+}
+
+void Physics::SetVelocity(int handle, const Vec3& v) {
+    Object* o = impl->Get(handle);
+    if (!o || o->body.kind != BodyKind::Dynamic) {
+        return;
+    }
+    o->rb->activate(true);
+    o->rb->setLinearVelocity(ToBt(v));
+}
+
+Vec3 Physics::AngularVelocity(int handle) const {
+    const Object* o = impl->Get(handle);
+    return o ? FromBt(o->rb->getAngularVelocity()) : kVecZero;
+}
+
+void Physics::SetAngularVelocity(int handle, const Vec3& w) {
+    Object* o = impl->Get(handle);
+    if (!o || o->body.kind != BodyKind::Dynamic) {
+        return;
+    }
+    o->rb->activate(true);
+    o->rb->setAngularVelocity(ToBt(w));
+}
+
+void Physics::AddForce(int handle, const Vec3& force) {
+    Object* o = impl->Get(handle);
+    if (!o || o->body.kind != BodyKind::Dynamic || !o->inWorld) {
+        return;
+    }
+    o->rb->activate(true);
+    o->rb->applyCentralForce(ToBt(force));  // Bullet clears it at the end of the step
+}
+
+void Physics::AddTorque(int handle, const Vec3& torque) {
+    Object* o = impl->Get(handle);
+    if (!o || o->body.kind != BodyKind::Dynamic || !o->inWorld) {
+        return;
+    }
+    o->rb->activate(true);
+    o->rb->applyTorque(ToBt(torque));
+}
+
+void Physics::Step() {
+    impl->newContacts.clear();
+    for (Object& o : impl->objects) {
+        if (!o.used || !o.inWorld || o.body.kind != BodyKind::Dynamic) {
+            continue;
+        }
+        if (o.linearKeep != 1) {
+            o.rb->setLinearVelocity(o.rb->getLinearVelocity() * o.linearKeep);
+        }
+        if (o.angularKeep != 1) {
+            o.rb->setAngularVelocity(o.rb->getAngularVelocity() * o.angularKeep);
+        }
+        o.sweepStart = o.rb->getWorldTransform().getOrigin();
+    }
+    impl->world.stepSimulation(impl->step, 1, impl->step);
+    impl->FindNewContacts();
+}
+
+const std::vector<Contact>& Physics::NewContacts() const { return impl->newContacts; }

@@ -1,0 +1,296 @@
+#include "platform/Runner.h"
+
+#include <cmath>
+#include <cstdio>
+#include <istream>
+#include <map>
+#include <sstream>
+
+#include "platform/Projection.h"
+#include "platform/StateJson.h"
+#include "profile/ProfileStore.h"
+
+using ojson = nlohmann::ordered_json;
+
+Runner::Runner(const Options& o) : options(o) {
+    out = [](const ojson& j) { std::printf("%s\n", j.dump().c_str()); };
+    GameOptions g;
+    g.seed = o.seed;
+    g.contentDir = o.contentDir;
+    g.paths = o.dataDir.empty() ? Paths::FromEnvironment() : Paths::Under(o.dataDir);
+    g.start = o.start;
+    if (o.quietLog) g.logSink = [](const std::string&) {};
+    game = std::make_unique<Game>(g);
+    game->log.SetKeepLines(true);
+}
+
+Runner::~Runner() = default;
+
+bool Runner::Boot(std::string& error) { return game->Boot(error); }
+
+void Runner::Emit(ojson j) {
+    ojson head;
+    head["line"] = line;
+    head["frame"] = game->time.frameCount;
+    head["time"] = game->time.time;
+    for (auto& [k, v] : j.items()) head[k] = v;
+    out(head);
+}
+
+void Runner::Frames(int n) {
+    for (int i = 0; i < n; i++) game->Tick(frameTime);
+}
+
+void Runner::Seconds(double s) {
+    int n = static_cast<int>(std::ceil(s / frameTime - 1e-6));
+    Frames(n < 0 ? 0 : n);
+}
+
+static bool ParseKey(const std::string& name, Key& k) {
+    static const std::map<std::string, Key> names = {
+        {"Escape", Key::Escape}, {"Back", Key::Escape}, {"A", Key::A},         {"S", Key::S},
+        {"F11", Key::F11},       {"Return", Key::Return}, {"Space", Key::Space}, {"Left", Key::Left},
+        {"Right", Key::Right},   {"Up", Key::Up},         {"Down", Key::Down}};
+    auto it = names.find(name);
+    if (it == names.end()) return false;
+    k = it->second;
+    return true;
+}
+
+bool Runner::ScreenPoint(const std::string& path, Vec2& p, std::string& error) {
+    Entity* e = game->world.FindPath(path);
+    if (!e) {
+        error = "no entity '" + path + "'";
+        return false;
+    }
+    if (e->widget) {
+        game->ui.Layout(game->world, game->display.screenWidth, game->display.screenHeight);
+        const Rect& r = e->widget->rect;
+        p = {r.x + r.w / 2, r.y + r.h / 2};
+        return true;
+    }
+    Entity* cam = game->MainCamera();
+    if (!cam || !WorldToScreen(*cam, e->Position(), game->display.screenWidth, game->display.screenHeight, p)) {
+        error = "'" + path + "' is not on the screen";
+        return false;
+    }
+    return true;
+}
+
+static std::string Rest(std::istringstream& in) {
+    std::string rest;
+    std::getline(in, rest);
+    size_t start = rest.find_first_not_of(" \t");
+    return start == std::string::npos ? std::string() : rest.substr(start);
+}
+
+bool Runner::Execute(const std::string& text, std::string& error) {
+    std::istringstream in(text);
+    std::string cmd;
+    if (!(in >> cmd) || cmd[0] == '#') return true;
+    Game& g = *game;
+    auto number = [&](double& v) -> bool {
+        if (!(in >> v) || !std::isfinite(v)) {
+            error = cmd + ": expected a number";
+            return false;
+        }
+        return true;
+    };
+    auto word = [&](std::string& w, const char* what) -> bool {
+        if (!(in >> w)) {
+            error = cmd + ": expected " + what;
+            return false;
+        }
+        return true;
+    };
+    auto noMore = [&]() -> bool {
+        std::string extra;
+        if (in >> extra) {
+            error = cmd + ": unexpected '" + extra + "'";
+            return false;
+        }
+        return true;
+    };
+
+    if (cmd == "frame_time") {
+        double dt;
+        if (!number(dt) || !noMore()) return false;
+        if (dt <= 0 || dt > 1) {
+            error = "frame_time: must lie in (0, 1] seconds";
+            return false;
+        }
+        frameTime = static_cast<float>(dt);
+    } else if (cmd == "frames") {
+        double n;
+        if (!number(n) || !noMore()) return false;
+        if (n < 0 || n != std::floor(n) || n > 10000000) {
+            error = "frames: expected a whole number of frames";
+            return false;
+        }
+        Frames(static_cast<int>(n));
+    } else if (cmd == "seconds") {
+        double s;
+        if (!number(s) || !noMore()) return false;
+        if (s < 0 || s > 100000) {
+            error = "seconds: out of range";
+            return false;
+        }
+        Seconds(s);
+    } else if (cmd == "press" || cmd == "release") {
+        double x, y;
+        if (!number(x) || !number(y)) return false;
+        std::string which = "primary";
+        in >> which;
+        if (which != "primary" && which != "secondary") {
+            error = cmd + ": the button is primary or secondary";
+            return false;
+        }
+        int button = which == "primary" ? Input::kPrimary : Input::kSecondary;
+        if (cmd == "press") g.input.QueuePointerDown(button, static_cast<float>(x), static_cast<float>(y));
+        else g.input.QueuePointerUp(button, static_cast<float>(x), static_cast<float>(y));
+    } else if (cmd == "press_on" || cmd == "release_on" || cmd == "click") {
+        std::string path = Rest(in);
+        Vec2 p;
+        if (path.empty()) {
+            error = cmd + ": expected an entity path";
+            return false;
+        }
+        if (!ScreenPoint(path, p, error)) {
+            error = cmd + ": " + error;
+            return false;
+        }
+        if (cmd == "press_on") g.input.QueuePointerDown(Input::kPrimary, p.x, p.y);
+        else if (cmd == "release_on") g.input.QueuePointerUp(Input::kPrimary, p.x, p.y);
+        else {
+            g.input.QueuePointerDown(Input::kPrimary, p.x, p.y);
+            Frames(1);
+            g.input.QueuePointerUp(Input::kPrimary, p.x, p.y);
+            Frames(1);
+        }
+    } else if (cmd == "key" || cmd == "key_down" || cmd == "key_up") {
+        std::string name;
+        Key k;
+        if (!word(name, "a key name") || !noMore()) return false;
+        if (!ParseKey(name, k)) {
+            error = cmd + ": unknown key '" + name + "'";
+            return false;
+        }
+        if (cmd == "key_down" || cmd == "key") g.input.QueueKeyDown(k);
+        if (cmd == "key") Frames(1);
+        if (cmd == "key_up" || cmd == "key") g.input.QueueKeyUp(k);
+        if (cmd == "key") Frames(1);
+    } else if (cmd == "set_time") {
+        std::string when = Rest(in);
+        DateTime t;
+        if (!DateTime::Parse(when, t)) {
+            error = "set_time: expected yyyy-MM-dd HH:mm:ss";
+            return false;
+        }
+        g.time.localNow = t;
+    } else if (cmd == "pref_set_int" || cmd == "pref_set_float" || cmd == "pref_set_string") {
+        std::string key;
+        if (!word(key, "a key")) return false;
+        if (cmd == "pref_set_string") {
+            g.Prefs().SetString(key, Rest(in));
+        } else {
+            double v;
+            if (!number(v) || !noMore()) return false;
+            if (cmd == "pref_set_int") {
+                if (v != std::floor(v) || v < -2147483648.0 || v > 2147483647.0) {
+                    error = "pref_set_int: expected a 32-bit whole number";
+                    return false;
+                }
+                g.Prefs().SetInt(key, static_cast<int>(v));
+            } else {
+                g.Prefs().SetFloat(key, static_cast<float>(v));
+            }
+        }
+    } else if (cmd == "pref_get_int" || cmd == "pref_get_float" || cmd == "pref_get_string" || cmd == "pref_has") {
+        std::string key;
+        if (!word(key, "a key") || !noMore()) return false;
+        ojson j{{"cmd", cmd}, {"key", key}};
+        if (cmd == "pref_get_int") j["value"] = g.Prefs().GetInt(key);
+        else if (cmd == "pref_get_float") j["value"] = g.Prefs().GetFloat(key);
+        else if (cmd == "pref_get_string") j["value"] = key == "Token" ? std::string("***") : g.Prefs().GetString(key);
+        else j["value"] = g.Prefs().HasKey(key);
+        Emit(j);
+    } else if (cmd == "pref_delete") {
+        std::string key;
+        if (!word(key, "a key") || !noMore()) return false;
+        g.Prefs().DeleteKey(key);
+    } else if (cmd == "print") {
+        std::string path = Rest(in);
+        Entity* e = path.empty() ? nullptr : g.world.FindPath(path);
+        if (!e) {
+            error = "print: no entity '" + path + "'";
+            return false;
+        }
+        g.ui.Layout(g.world, g.display.screenWidth, g.display.screenHeight);
+        Emit({{"cmd", "print"}, {"entity", EntityStateJson(g, *e)}});
+    } else if (cmd == "scene") {
+        if (!noMore()) return false;
+        Emit({{"cmd", "scene"}, {"name", g.scenes.ActiveName()}, {"index", g.scenes.ActiveIndex()}});
+    } else if (cmd == "entities") {
+        if (!noMore()) return false;
+        ojson list = ojson::array();
+        for (Entity* root : g.world.Roots()) list.push_back({{"name", root->name}, {"active", root->ActiveInHierarchy()}, {"resident", root->IsResident()}});
+        Emit({{"cmd", "entities"}, {"roots", list}});
+    } else if (cmd == "log") {
+        if (!noMore()) return false;
+        const auto& lines = g.log.Lines();
+        ojson list = ojson::array();
+        for (size_t i = logShown; i < lines.size(); i++) list.push_back(lines[i]);
+        logShown = lines.size();
+        Emit({{"cmd", "log"}, {"lines", list}});
+    } else if (cmd == "pause" || cmd == "resume") {
+        if (!noMore()) return false;
+        g.Pause(cmd == "pause");
+    } else if (cmd == "screen") {
+        double w, h;
+        if (!number(w) || !number(h) || !noMore()) return false;
+        if (w < 1 || h < 1 || w > 16384 || h > 16384) {
+            error = "screen: size out of range";
+            return false;
+        }
+        g.display.screenWidth = static_cast<int>(w);
+        g.display.screenHeight = static_cast<int>(h);
+    } else if (cmd == "permission") {
+        std::string what, name;
+        if (!word(what, "grant, deny or answer") || !word(name, "a permission or an answer") || !noMore()) return false;
+        if (what == "grant" || what == "deny") {
+            g.permissions.Set(name, what == "grant");
+        } else if (what == "answer") {
+            if (name == "grant") g.permissions.SetPolicy(Permissions::Answer::Grant);
+            else if (name == "deny") g.permissions.SetPolicy(Permissions::Answer::Deny);
+            else if (name == "none") g.permissions.SetPolicy(Permissions::Answer::None);
+            else {
+                error = "permission answer: grant, deny or none";
+                return false;
+            }
+        } else {
+            error = "permission: grant, deny or answer";
+            return false;
+        }
+    } else if (cmd == "display") {
+        if (!noMore()) return false;
+        const Display& d = g.display;
+        Emit({{"cmd", "display"}, {"screen", {d.screenWidth, d.screenHeight}}, {"render", {d.renderWidth, d.renderHeight}},
+              {"fullScreen", d.fullScreen}, {"targetFrameRate", d.targetFrameRate}});
+    } else {
+        error = "unknown command '" + cmd + "'";
+        return false;
+    }
+    return true;
+}
+
+bool Runner::Run(std::istream& script, std::string& error, int& lineNumber) {
+    std::string text;
+    lineNumber = 0;
+    while (std::getline(script, text)) {
+        lineNumber++;
+        line = lineNumber;
+        if (!Execute(text, error)) return false;
+        if (game->QuitRequested()) break;
+    }
+    return true;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Lays out the widget tree in screen pixels and routes the pointer to it: a press on a widget
+// goes to that widget and not to what lies behind it.
+
+#include <string>
+#include <vector>
+
+#include "platform/Components.h"
+#include "platform/Widget.h"
+
+class Entity;
+class Game;
+class World;
+
+class Ui {
+public:
+    static constexpr float kReferenceWidth = 720;
+    static constexpr float kReferenceHeight = 1280;
+
+    void Layout(World& world, int screenWidth, int screenHeight);
+    // Widgets in drawing order (later ones on top), laid out by the last Layout.
+    const std::vector<Entity*>& DrawOrder() const { return drawOrder; }
+    // The topmost active widget under the point that takes the pointer.
+    Entity* HitTest(float x, float y) const;
+    void HandlePointer(Game& game);
+    bool PointerOverUi() const { return overUi; }
+
+    // Calls the binding's method on its target. False when there is nothing to call.
+    static bool Call(Game& game, const Binding& b);
+    void SetScroll(Game& game, Entity& scrollView, float position);
+    void Reset();
+
+private:
+    void LayoutChildren(Entity& e, const Rect& parent, float scale);
+
+    std::vector<Entity*> drawOrder;
+    EntityId pressed;
+    EntityId dragging;
+    float dragLastY = 0;
+    bool overUi = false;
+};

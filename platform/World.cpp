@@ -1,0 +1,347 @@
+#include "platform/World.h"
+
+#include <algorithm>
+
+#include "platform/Game.h"
+#include "platform/Physics.h"
+
+World::World(Game& g, Physics& p) : game(g), physics(p) {}
+
+World::~World() { DestroyAll(); }
+
+Entity* World::Create(const std::string& name, Entity* parent) {
+    int index;
+    if (!freeSlots.empty()) {
+        index = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        index = static_cast<int>(slots.size());
+        slots.push_back({});
+    }
+    Slot& s = slots[index];
+    s.entity = std::make_unique<Entity>();
+    Entity* e = s.entity.get();
+    e->world = this;
+    e->id = {index, s.generation};
+    e->name = name;
+    order.push_back(index);
+    if (parent) {
+        e->parent = parent->id;
+        parent->children.push_back(e->id);
+    }
+    if (buildDepth > 0) {
+        building.push_back(e->id);  // woken by FinishBuild
+    } else {
+        e->activeInHierarchy = e->activeSelf && (!parent || parent->ActiveInHierarchy());
+    }
+    return e;
+}
+
+Behaviour* World::AddBehaviour(Entity& e, std::unique_ptr<Behaviour> b) {
+    b->entity = &e;
+    b->game = &game;
+    b->slot = static_cast<int>(e.behaviours.size());
+    Behaviour* raw = b.get();
+    e.behaviours.push_back(std::move(b));
+    if (buildDepth == 0 && e.ActiveInHierarchy()) {
+        WakeBehaviour(*raw);
+    }
+    return raw;
+}
+
+void World::AttachPhysics(Entity& e) {
+    if (!e.collider || e.physicsHandle >= 0) {
+        return;
+    }
+    BodyDesc body = e.body ? *e.body : BodyDesc{};
+    e.pushedPosition = e.Position();
+    e.pushedRotation = e.Rotation();
+    e.pushedScale = e.LossyScale();
+    e.physicsHandle = physics.AddObject(e.id.index, body, *e.collider, e.pushedPosition, e.pushedRotation, e.pushedScale);
+    physics.SetInWorld(e.physicsHandle, e.ActiveInHierarchy() && e.collider->enabled);
+}
+
+void World::BeginBuild() { buildDepth++; }
+
+void World::FinishBuild() {
+    if (--buildDepth > 0) {
+        return;
+    }
+    std::vector<EntityId> batch;
+    batch.swap(building);
+    // Active flags first, for the whole batch, so that Awake sees a consistent tree.
+    for (EntityId id : batch) {
+        Entity* e = Get(id);
+        if (!e) continue;
+        Entity* p = e->Parent();
+        e->activeInHierarchy = e->activeSelf && (!p || p->ActiveInHierarchy());
+    }
+    for (EntityId id : batch) {
+        Entity* e = Get(id);
+        if (!e || !e->ActiveInHierarchy()) continue;
+        for (size_t i = 0; i < e->behaviours.size(); i++) {
+            WakeBehaviour(*e->behaviours[i]);
+        }
+    }
+}
+
+void World::WakeBehaviour(Behaviour& b) {
+    if (!b.awoken) {
+        b.awoken = true;
+        b.Awake();
+    }
+    if (b.enabled && b.entity->ActiveInHierarchy()) {
+        b.OnEnable();
+    }
+}
+
+Entity* World::Get(EntityId id) const {
+    if (id.index < 0 || id.index >= static_cast<int>(slots.size())) {
+        return nullptr;
+    }
+    const Slot& s = slots[id.index];
+    if (!s.entity || s.generation != id.generation) {
+        return nullptr;
+    }
+    return s.entity.get();
+}
+
+Entity* World::Find(const std::string& name) const {
+    for (int i : order) {
+        Entity* e = slots[i].entity.get();
+        if (e->name == name && e->ActiveInHierarchy()) return e;
+    }
+    return nullptr;
+}
+
+Entity* World::FindWithTag(const std::string& tag) const {
+    for (int i : order) {
+        Entity* e = slots[i].entity.get();
+        if (e->tag == tag && e->ActiveInHierarchy()) return e;
+    }
+    return nullptr;
+}
+
+std::vector<Entity*> World::FindAllWithTag(const std::string& tag) const {
+    std::vector<Entity*> out;
+    for (int i : order) {
+        Entity* e = slots[i].entity.get();
+        if (e->tag == tag && e->ActiveInHierarchy()) out.push_back(e);
+    }
+    return out;
+}
+
+Entity* World::FindPath(const std::string& path) const {
+    if (path.empty()) return nullptr;
+    size_t slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (int i : order) {
+        Entity* e = slots[i].entity.get();
+        if (e->dying) continue;
+        if (slash == std::string::npos) {
+            if (e->name == first) return e;
+            continue;
+        }
+        if (e->name != first || e->parent.IsSet()) continue;
+        Entity* at = e;
+        size_t start = slash + 1;
+        while (at) {
+            size_t next = path.find('/', start);
+            at = at->FindChild(path.substr(start, next == std::string::npos ? std::string::npos : next - start));
+            if (next == std::string::npos) break;
+            start = next + 1;
+        }
+        if (at) return at;
+    }
+    return nullptr;
+}
+
+std::vector<Entity*> World::Roots() const {
+    std::vector<Entity*> out;
+    for (int i : order) {
+        Entity* e = slots[i].entity.get();
+        if (!e->parent.IsSet()) out.push_back(e);
+    }
+    return out;
+}
+
+int World::Count() const { return static_cast<int>(order.size()); }
+
+std::string World::PathOf(const Entity& e) const {
+    std::string path = e.name;
+    for (Entity* p = e.Parent(); p; p = p->Parent()) path = p->name + "/" + path;
+    return path;
+}
+
+void World::RefreshActive(Entity& e) {
+    if (buildDepth > 0 && std::find(building.begin(), building.end(), e.id) != building.end()) {
+        return;  // woken with its batch
+    }
+    Entity* p = e.Parent();
+    SetActiveInHierarchy(e, e.activeSelf && (!p || p->ActiveInHierarchy()));
+}
+
+void World::SetActiveInHierarchy(Entity& e, bool on) {
+    if (e.dying) return;
+    if (e.activeInHierarchy != on) {
+        e.activeInHierarchy = on;
+        for (size_t i = 0; i < e.behaviours.size(); i++) {
+            Behaviour& b = *e.behaviours[i];
+            if (on) {
+                WakeBehaviour(b);
+            } else if (b.enabled && b.awoken) {
+                b.OnDisable();
+            }
+        }
+    }
+    for (size_t i = 0; i < e.children.size(); i++) {
+        Entity* c = Get(e.children[i]);
+        if (c) SetActiveInHierarchy(*c, on && c->activeSelf);
+    }
+}
+
+static void CollectSubtree(const World& w, Entity& e, std::vector<Entity*>& out) {
+    out.push_back(&e);
+    for (int i = 0; i < e.ChildCount(); i++) {
+        if (Entity* c = e.GetChild(i)) CollectSubtree(w, *c, out);
+    }
+}
+
+void World::Destroy(Entity& e) {
+    if (e.dying) return;
+    std::vector<Entity*> tree;
+    CollectSubtree(*this, e, tree);
+    for (Entity* t : tree) {
+        if (!t->dying) {
+            t->dying = true;
+            dying.push_back(t->id);
+        }
+    }
+}
+
+void World::Free(Entity& e) {
+    for (auto& b : e.behaviours) {
+        if (e.activeInHierarchy && b->enabled && b->awoken) b->OnDisable();
+    }
+    for (auto& b : e.behaviours) {
+        if (b->awoken) b->OnDestroy();
+    }
+    if (e.physicsHandle >= 0) {
+        physics.RemoveObject(e.physicsHandle);
+        e.physicsHandle = -1;
+    }
+    if (Entity* p = Get(e.parent)) {
+        auto& sib = p->children;
+        sib.erase(std::remove(sib.begin(), sib.end(), e.id), sib.end());
+    }
+    int index = e.id.index;
+    slots[index].entity.reset();
+    slots[index].generation++;
+    freeSlots.push_back(index);
+}
+
+void World::FlushDestroyed() {
+    while (!dying.empty()) {
+        std::vector<EntityId> batch;
+        batch.swap(dying);  // OnDestroy may destroy more
+        for (EntityId id : batch) {
+            if (Entity* e = Get(id)) Free(*e);
+        }
+    }
+    order.erase(std::remove_if(order.begin(), order.end(), [&](int i) { return !slots[i].entity; }), order.end());
+}
+
+void World::DestroyScene() {
+    for (Entity* root : Roots()) {
+        if (!root->resident) Destroy(*root);
+    }
+    FlushDestroyed();
+}
+
+void World::DestroyAll() {
+    for (Entity* root : Roots()) Destroy(*root);
+    FlushDestroyed();
+}
+
+void World::PushPhysics() {
+    for (int i : order) {
+        Entity& e = *slots[i].entity;
+        if (e.physicsHandle < 0) continue;
+        bool want = e.ActiveInHierarchy() && e.collider->enabled;
+        if (physics.InWorld(e.physicsHandle) != want) physics.SetInWorld(e.physicsHandle, want);
+        Vec3 scale = e.LossyScale();
+        if (scale != e.pushedScale) {
+            physics.SetScale(e.physicsHandle, scale);
+            e.pushedScale = scale;
+        }
+        if (physics.Kind(e.physicsHandle) == BodyKind::Dynamic) continue;
+        Vec3 p = e.Position();
+        Quat r = e.Rotation();
+        if (p != e.pushedPosition || !(r == e.pushedRotation)) {
+            physics.SetPose(e.physicsHandle, p, r);
+            e.pushedPosition = p;
+            e.pushedRotation = r;
+        }
+    }
+}
+
+void World::PullPhysics() {
+    for (int i : order) {
+        Entity& e = *slots[i].entity;
+        if (e.physicsHandle < 0 || physics.Kind(e.physicsHandle) != BodyKind::Dynamic) continue;
+        if (!physics.InWorld(e.physicsHandle)) continue;
+        Vec3 p;
+        Quat r;
+        physics.GetPose(e.physicsHandle, p, r);
+        // Straight into the local transform: a dynamic body is a root, or moves its parent's
+        // frame with it only through its own pose.
+        Entity* parent = e.Parent();
+        if (!parent) {
+            e.localPosition = p;
+            e.localRotation = r;
+        } else {
+            Vec3 s = parent->LossyScale();
+            Vec3 d = parent->Rotation().Inverse() * (p - parent->Position());
+            e.localPosition = {s.x != 0 ? d.x / s.x : 0, s.y != 0 ? d.y / s.y : 0, s.z != 0 ? d.z / s.z : 0};
+            e.localRotation = (parent->Rotation().Inverse() * r).Normalized();
+        }
+        e.pushedPosition = p;
+        e.pushedRotation = r;
+    }
+}
+
+void World::DispatchContacts() {
+    std::vector<Contact> contacts = physics.NewContacts();
+    for (const Contact& c : contacts) {
+        if (c.entityA < 0 || c.entityB < 0 || c.entityA >= static_cast<int>(slots.size()) ||
+            c.entityB >= static_cast<int>(slots.size())) {
+            continue;
+        }
+        Entity* a = slots[c.entityA].entity.get();
+        Entity* b = slots[c.entityB].entity.get();
+        for (int side = 0; side < 2; side++) {
+            Entity* self = side == 0 ? a : b;
+            Entity* other = side == 0 ? b : a;
+            // Either may have been deactivated or destroyed by the previous callback.
+            if (!self || !other || !self->ActiveInHierarchy() || !other->ActiveInHierarchy()) continue;
+            for (size_t i = 0; i < self->behaviours.size(); i++) {
+                Behaviour& beh = *self->behaviours[i];
+                if (!beh.awoken) continue;
+                if (c.trigger) beh.OnTriggerEnter(*other);
+                else beh.OnCollisionEnter(*other);
+                if (!self->ActiveInHierarchy() || !other->ActiveInHierarchy()) break;
+            }
+        }
+    }
+}
+
+void World::CollectTicking(std::vector<Behaviour*>& out) const {
+    out.clear();
+    for (int i : order) {
+        Entity& e = *slots[i].entity;
+        if (!e.ActiveInHierarchy()) continue;
+        for (const auto& b : e.behaviours) {
+            if (b->enabled && b->awoken) out.push_back(b.get());
+        }
+    }
+}

@@ -1,0 +1,87 @@
+#pragma once
+// All entities of the running game: the active scene's and the resident ones.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Entity.h"
+
+class Game;
+class Physics;
+
+class World {
+public:
+    explicit World(Game& game, Physics& physics);
+    ~World();
+
+    // A new entity, active, at the origin. Built entities (see Begin/FinishBuild) stay out of
+    // every callback until their tree is finished.
+    Entity* Create(const std::string& name, Entity* parent = nullptr);
+    // Adds a behaviour. On an active entity outside a build it wakes at once.
+    Behaviour* AddBehaviour(Entity& e, std::unique_ptr<Behaviour> b);
+    template <class T>
+    T* Add(Entity& e) {
+        return static_cast<T*>(AddBehaviour(e, std::make_unique<T>()));
+    }
+    // Gives an entity with a collider its physics object.
+    void AttachPhysics(Entity& e);
+
+    void BeginBuild();
+    // Wakes every entity created since BeginBuild: Awake and OnEnable, parents first.
+    void FinishBuild();
+
+    Entity* Get(EntityId id) const;
+    Entity* Get(const EntityRef& ref) const { return Get(ref.id); }
+    // The first active entity with this name or tag, in creation order.
+    Entity* Find(const std::string& name) const;
+    Entity* FindWithTag(const std::string& tag) const;
+    std::vector<Entity*> FindAllWithTag(const std::string& tag) const;
+    // Active or not: "Root/Child/Grandchild" from a root, or a bare name anywhere.
+    Entity* FindPath(const std::string& path) const;
+    std::vector<Entity*> Roots() const;
+    int Count() const;
+    std::string PathOf(const Entity& e) const;
+
+    // Destroyed at the end of the frame; it gets no further ticks from now on.
+    void Destroy(Entity& e);
+    void FlushDestroyed();
+    // Every entity that is not resident (a scene load).
+    void DestroyScene();
+    void DestroyAll();
+
+    // The physics step's side of the entities.
+    void PushPhysics();
+    void PullPhysics();
+    void DispatchContacts();
+
+    // Every behaviour that should tick now, in creation order; collected before the calls so
+    // that spawns during the tick wait for the next one.
+    void CollectTicking(std::vector<Behaviour*>& out) const;
+
+    // Internal: the active flag of e changed; propagate and call OnEnable/OnDisable.
+    void RefreshActive(Entity& e);
+    Physics& GetPhysics() const { return physics; }
+    Game& GetGame() const { return game; }
+    int NewestSlot() const { return static_cast<int>(slots.size()) - 1; }
+
+private:
+    struct Slot {
+        std::unique_ptr<Entity> entity;
+        int generation = 0;
+    };
+
+    void SetActiveInHierarchy(Entity& e, bool on);
+    void WakeBehaviour(Behaviour& b);
+    void Free(Entity& e);
+
+    Game& game;
+    Physics& physics;
+    std::vector<Slot> slots;
+    std::vector<int> freeSlots;
+    std::vector<int> order;  // occupied slots in creation order
+    std::vector<EntityId> dying;
+    std::vector<EntityId> building;
+    int buildDepth = 0;
+};

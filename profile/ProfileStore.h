@@ -1,0 +1,107 @@
+#pragma once
+// The player's profile: settings kept by key, each an int, a float or a text.
+//
+// Reads are served from memory. Every Set and Delete is its own SQLite transaction on a
+// WAL-mode file with synchronous=NORMAL, so it has survived a crash of the process the
+// moment the call returns (a power loss may still take the last writes). SQLite's
+// automatic checkpoint is off because it can stall the writing call for milliseconds;
+// a background thread checkpoints from its own connection instead.
+//
+// Types: a read with another type than the stored one logs the key and both types and
+// returns the read's default. A Set with another type replaces the value and its type.
+//
+// Files: a corrupt file is renamed aside (profile.db.corrupt-YYYYMMDD-HHMMSS, with its
+// -wal and -shm), never deleted, and a fresh profile is started in its place. A file or
+// directory that cannot be opened is left untouched and the store runs in memory only:
+// writes last for this run and Persistent() is false.
+//
+// Not thread-safe: the game calls it from one thread.
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+class Log;
+
+class ProfileStore {
+public:
+    // The file and its directories are created owner-only. log may be null; diagnostics
+    // name keys, never values.
+    explicit ProfileStore(const std::string& path, Log* log = nullptr);
+    ~ProfileStore();
+
+    ProfileStore(const ProfileStore&) = delete;
+    ProfileStore& operator=(const ProfileStore&) = delete;
+
+    // $XDG_DATA_HOME/zentrovale/profile.db, else $HOME/.local/share/zentrovale/profile.db.
+    static std::string DefaultPath();
+
+    int GetInt(const std::string& key, int def = 0) const;
+    float GetFloat(const std::string& key, float def = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);  // a NaN comes back as a quiet NaN
+    void SetString(const std::string& key, const std::string& value);
+
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // False when the file could not be used: nothing is saved this run.
+    bool Persistent() const { return db != nullptr; }
+
+private:
+    enum class Type { Int, Float, Text };
+    enum class Open { Ok, Corrupt, Unavailable };
+
+    struct Value {
+        Type type = Type::Int;
+        int i = 0;
+        float f = 0.0f;
+        std::string s;
+    };
+
+    Open OpenFile(std::string& why);
+    Open LoadValues(std::string& why);
+    bool PrepareWrites();
+    void CloseFile();
+    bool SetAside(std::string& aside);
+
+    const Value* Find(const std::string& key, Type type) const;
+    Value& Slot(const std::string& key, Type type);
+    void BindKey(sqlite3_stmt* st, const std::string& key);
+    bool Step(sqlite3_stmt* st);
+    void Failed(const std::string& what);
+
+    void StartCheckpointer();
+    void StopCheckpointer();
+    void CheckpointLoop();
+
+    void Info(const std::string& line) const;
+    void Error(const std::string& line) const;
+
+    std::string path;
+    Log* log = nullptr;
+    std::unordered_map<std::string, Value> values;
+
+    sqlite3* db = nullptr;
+    sqlite3_stmt* upsert = nullptr;
+    sqlite3_stmt* remove = nullptr;
+    sqlite3_stmt* removeAll = nullptr;
+    bool writeFailing = false;
+    std::string stepError;
+
+    // The checkpoint thread owns checkpointDb; the rest below is shared under mutex.
+    sqlite3* checkpointDb = nullptr;
+    std::thread checkpointer;
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopping = false;
+    int pendingWrites = 0;
+    int checkpointError = 0;
+};

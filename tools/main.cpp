@@ -1,0 +1,111 @@
+// zentrovale: the game. Windowed where a display exists; headless with --headless, driven by a
+// script of timed actions (see the README).
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "platform/Runner.h"
+
+static void Usage() {
+    std::fprintf(stderr,
+                 "usage: zentrovale [--headless] [--script FILE|-] [--seed N] [--data-dir DIR]\n"
+                 "                  [--date \"yyyy-MM-dd HH:mm:ss\"] [--content DIR] [--quiet]\n");
+}
+
+// What the game shows without a window: the start-up sequence into the menu.
+static const char* kDemoScript =
+    "scene\n"
+    "seconds 2\n"
+    "scene\n"
+    "pref_get_int heart\n"
+    "pref_get_int coin\n";
+
+int main(int argc, char** argv) {
+    Runner::Options options;
+    std::string scriptPath;
+    bool headless = false;
+    for (int i = 1; i < argc; i++) {
+        std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "zentrovale: %s needs a value\n", name);
+                std::exit(2);
+            }
+            return argv[++i];
+        };
+        if (a == "--headless") {
+            headless = true;
+        } else if (a == "--script") {
+            scriptPath = value("--script");
+            headless = true;
+        } else if (a == "--seed") {
+            char* end = nullptr;
+            const char* v = value("--seed");
+            options.seed = std::strtoull(v, &end, 10);
+            if (!end || *end) {
+                std::fprintf(stderr, "zentrovale: --seed expects a whole number\n");
+                return 2;
+            }
+        } else if (a == "--data-dir") {
+            options.dataDir = value("--data-dir");
+        } else if (a == "--content") {
+            options.contentDir = value("--content");
+        } else if (a == "--date") {
+            if (!DateTime::Parse(value("--date"), options.start)) {
+                std::fprintf(stderr, "zentrovale: --date expects yyyy-MM-dd HH:mm:ss\n");
+                return 2;
+            }
+        } else if (a == "--quiet") {
+            options.quietLog = true;
+        } else if (a == "--help" || a == "-h") {
+            Usage();
+            return 0;
+        } else {
+            std::fprintf(stderr, "zentrovale: unknown option '%s'\n", a.c_str());
+            Usage();
+            return 2;
+        }
+    }
+
+    if (!headless) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((display && *display) || (wayland && *wayland)) {
+            std::fprintf(stderr, "zentrovale: this build has no game window yet; playing headless instead.\n");
+        } else {
+            std::fprintf(stderr, "zentrovale: no display found; playing a headless demo instead.\n");
+        }
+    }
+
+    Runner runner(options);
+    std::string error;
+    if (!runner.Boot(error)) {
+        std::fprintf(stderr, "zentrovale: cannot start: %s\n", error.c_str());
+        return 1;
+    }
+
+    std::ifstream file;
+    std::istringstream demo(kDemoScript);
+    std::istream* script = &demo;
+    if (scriptPath == "-") {
+        script = &std::cin;
+    } else if (!scriptPath.empty()) {
+        file.open(scriptPath);
+        if (!file) {
+            std::fprintf(stderr, "zentrovale: cannot read the script %s\n", scriptPath.c_str());
+            return 2;
+        }
+        script = &file;
+    }
+    int line = 0;
+    if (!runner.Run(*script, error, line)) {
+        std::fprintf(stderr, "zentrovale: script line %d: %s\n", line, error.c_str());
+        return 3;
+    }
+    return 0;
+}
