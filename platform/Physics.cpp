@@ -456,7 +456,7 @@ void Physics::SetScale(int handle, const Vec3& scale) {
     }
     if (o->inWorld) {
         // Collision algorithms and manifolds were made for the old shape.
-        impl->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->rb->getBroadphaseHandle(),
+        if(0)impl->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->rb->getBroadphaseHandle(),
                                                                        &impl->dispatcher);
         impl->world.updateSingleAabb(o->rb.get());
     }

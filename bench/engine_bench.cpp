@@ -1,0 +1,133 @@
+// Costs of the engine's hot paths: a level-sized scene load and one frame of a busy scene.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Game.h"
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+// Slides its entity back and forth, as an obstacle does.
+class BenchSlider : public Behaviour {
+public:
+    float speed = 1;
+    const char* TypeName() const override { return "BenchSlider"; }
+    void Fields(FieldVisitor& v) override { v.Field("speed", speed); }
+    void FixedUpdate() override {
+        Entity& e = GetEntity();
+        if (std::fabs(e.localPosition.x) > 8) speed = -speed;
+        e.localPosition.x += speed * 0.1f;
+    }
+};
+
+static json Box(const std::string& name, float x, float z, bool kinematic) {
+    json e = {{"name", name},
+              {"position", {x, 1, z}},
+              {"collider", {{"shape", "box"}, {"size", {1, 2, 1}}}},
+              {"mesh", {{"mesh", "box"}}}};
+    if (kinematic) {
+        e["body"] = {{"kind", "kinematic"}};
+        e["behaviours"] = json::array({{{"type", "BenchSlider"}, {"fields", {{"speed", 0.5 + 0.01 * x}}}}});
+    }
+    return e;
+}
+
+// A level-sized scene: pitch, goal, ball, a keeper and wall figures of several colliders, moving
+// obstacles, triggers and a UI of some eighty widgets.
+static json LevelScene() {
+    json entities = json::array();
+    entities.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 6, -14}}, {"camera", json::object()}});
+    entities.push_back({{"name", "Pitch"}, {"collider", {{"shape", "box"}, {"size", {80, 1, 120}}}}, {"position", {0, -0.5, 0}}});
+    entities.push_back({{"name", "Ball"},
+                        {"tag", "Player"},
+                        {"position", {0, 0.5, 0}},
+                        {"body", {{"kind", "dynamic"}, {"mass", 1}, {"continuous", true}}},
+                        {"collider", {{"shape", "sphere"}, {"radius", 0.5}}}});
+    entities.push_back({{"name", "Goal"}, {"tag", "Goal"}, {"position", {0, 2, 40}},
+                        {"collider", {{"shape", "box"}, {"size", {17.6, 5.8, 2}}, {"isTrigger", true}}}});
+    for (int i = 0; i < 30; i++) entities.push_back(Box("Obstacle" + std::to_string(i), -8.0f + i * 0.55f, 10.0f + i, true));
+    for (int f = 0; f < 6; f++) {
+        json figure = {{"name", "Figure" + std::to_string(f)}, {"position", {-4 + f * 1.6, 0, 20}}, {"children", json::array()}};
+        for (int limb = 0; limb < 6; limb++) {
+            figure["children"].push_back({{"name", "Limb" + std::to_string(limb)},
+                                          {"tag", "Defence"},
+                                          {"position", {0, 0.3 + limb * 0.3, 0}},
+                                          {"body", {{"kind", "kinematic"}}},
+                                          {"collider", {{"shape", "capsule"}, {"radius", 0.2}, {"height", 0.6}}}});
+        }
+        entities.push_back(figure);
+    }
+    json canvas = {{"name", "CanvasMenu"}, {"widget", {{"kind", "canvas"}}}, {"children", json::array()}};
+    for (int p = 0; p < 16; p++) {
+        json panel = {{"name", "Panel" + std::to_string(p)}, {"active", p == 0},
+                      {"widget", {{"kind", "panel"}, {"stretch", true}}}, {"children", json::array()}};
+        for (int w = 0; w < 4; w++) {
+            panel["children"].push_back({{"name", "Text" + std::to_string(w)},
+                                         {"widget", {{"kind", "text"}, {"rect", {40, 100 + 90 * w, 640, 80}}, {"text", "Label"}}}});
+        }
+        canvas["children"].push_back(panel);
+    }
+    entities.push_back(canvas);
+    return {{"scene", "Level"}, {"entities", entities}};
+}
+
+struct BenchGame {
+    fs::path dir;
+    std::unique_ptr<Game> game;
+
+    BenchGame() {
+        dir = fs::temp_directory_path() / ("zv-bench-" + std::to_string(::getpid()));
+        fs::create_directories(dir / "content" / "scenes");
+        fs::create_directories(dir / "content" / "templates");
+        std::ofstream(dir / "content" / "materials.json") << R"({"materials": {}})";
+        std::ofstream(dir / "content" / "scenes.json")
+            << R"({"scenes": [{"name": "Level", "file": "scenes/Level.json"}, {"name": "Other", "file": "scenes/Other.json"}]})";
+        std::ofstream(dir / "content" / "scenes" / "Level.json") << LevelScene().dump();
+        std::ofstream(dir / "content" / "scenes" / "Other.json") << R"({"scene": "Other"})";
+        GameOptions o;
+        o.contentDir = (dir / "content").string();
+        o.paths = Paths::Under((dir / "data").string());
+        o.logSink = [](const std::string&) {};
+        game = std::make_unique<Game>(o);
+        game->types.Add<BenchSlider>();
+        std::string error;
+        if (!game->Boot(error)) {
+            std::fprintf(stderr, "bench: %s\n", error.c_str());
+            std::abort();
+        }
+    }
+    ~BenchGame() {
+        game.reset();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+static void BM_LevelSceneLoad(benchmark::State& state) {
+    BenchGame b;
+    std::string error;
+    for (auto _ : state) {
+        b.game->scenes.LoadNow("Level", error);
+    }
+    state.counters["entities"] = b.game->world.Count();
+}
+BENCHMARK(BM_LevelSceneLoad)->Unit(benchmark::kMicrosecond);
+
+static void BM_BusyFrameTick(benchmark::State& state) {
+    BenchGame b;
+    std::string error;
+    b.game->scenes.LoadNow("Level", error);
+    b.game->Tick(1.0f / 60);
+    for (auto _ : state) {
+        b.game->Tick(0.02f);  // one physics step a frame
+    }
+}
+BENCHMARK(BM_BusyFrameTick)->Unit(benchmark::kMicrosecond);
