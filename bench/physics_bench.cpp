@@ -1,42 +1,48 @@
-// One physics step of a typical set piece: the ball, the pitch, walls and defenders, and a goal
-// trigger. About 6 microseconds on a fast machine.
+// One physics step of a set piece: the ball, the pitch, a wall of defenders and other obstacles,
+// a goalkeeper line that moves every frame, and the goal trigger.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 
 #include "platform/Physics.h"
 
+static ColliderDesc Box(Vec3 size, bool trigger = false) {
+    ColliderDesc c;
+    c.size = size;
+    c.isTrigger = trigger;
+    return c;
+}
+
 static void BM_PhysicsStep(benchmark::State& state) {
     Physics physics;
-    ColliderDesc box;
     BodyDesc still;
-    physics.AddObject(0, still, ColliderDesc{ShapeKind::Box, {}, {60, 1, 100}}, {0, -0.5f, 0}, kQuatIdentity,
-                      kVecOne);
+    physics.AddObject(0, still, Box({60, 1, 100}), {0, -0.5f, 0}, kQuatIdentity, kVecOne);
     for (int i = 0; i < 24; i++) {
-        float x = float(i % 6) * 4 - 10;
-        float z = float(i / 6) * 6 + 8;
-        physics.AddObject(1 + i, still, box, {x, 0.5f, z}, kQuatIdentity, {0.6f, 1.8f, 0.4f});
+        Vec3 at{float(i % 6) * 4 - 10, 0.9f, float(i / 6) * 6 + 8};
+        physics.AddObject(1 + i, still, Box({0.6f, 1.8f, 0.4f}), at, kQuatIdentity, kVecOne);
     }
     BodyDesc moving;
     moving.kind = BodyKind::Kinematic;
     int keepers[5];
     for (int i = 0; i < 5; i++) {
-        keepers[i] = physics.AddObject(30 + i, moving, box, {float(i) * 2 - 4, 0.9f, 36}, kQuatIdentity,
-                                       {0.5f, 1.8f, 0.3f});
+        Vec3 at{float(i) * 2 - 4, 0.9f, 36};
+        keepers[i] = physics.AddObject(30 + i, moving, Box({0.5f, 1.8f, 0.3f}), at, kQuatIdentity, kVecOne);
     }
-    ColliderDesc goal;
-    goal.isTrigger = true;
-    physics.AddObject(40, still, goal, {0, 1.2f, 40}, kQuatIdentity, {7.3f, 2.4f, 0.2f});
+    physics.AddObject(40, still, Box({7.3f, 2.4f, 0.2f}, true), {0, 1.2f, 40}, kQuatIdentity, kVecOne);
 
     BodyDesc ballBody;
     ballBody.kind = BodyKind::Dynamic;
     ballBody.mass = 0.43f;
     ballBody.bounciness = 0.5f;
     ballBody.continuous = true;
-    ColliderDesc ballShape{ShapeKind::Sphere};
+    ColliderDesc ballShape;
+    ballShape.shape = ShapeKind::Sphere;
     ballShape.radius = 0.11f;
-    int ball = physics.AddObject(50, ballBody, ballShape, {0, 0.11f, 0}, kQuatIdentity, kVecOne);
-    physics.SetVelocity(ball, {1.5f, 2, 12});
+    // Kicks in turn into the wall and through it at the goal.
+    const Vec3 spots[2] = {{2, 0.11f, 0}, {0, 0.11f, 0}};
+    const Vec3 kicks[2] = {{0, 3, 14}, {0.3f, 2, 24}};
+    int ball = physics.AddObject(50, ballBody, ballShape, spots[0], kQuatIdentity, kVecOne);
+    physics.SetVelocity(ball, kicks[0]);
 
     int frame = 0;
     for (auto _ : state) {
@@ -47,8 +53,10 @@ static void BM_PhysicsStep(benchmark::State& state) {
         physics.Step();
         benchmark::DoNotOptimize(physics.NewContacts().data());
         if (frame % 150 == 0) {
-            physics.SetPose(ball, {0, 0.11f, 0}, kQuatIdentity);
-            physics.SetVelocity(ball, {1.5f, 2, 12});
+            int k = frame / 150 % 2;
+            physics.SetPose(ball, spots[k], kQuatIdentity);
+            physics.SetVelocity(ball, kicks[k]);
+            physics.SetAngularVelocity(ball, kVecZero);
         }
     }
 }

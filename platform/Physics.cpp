@@ -43,10 +43,10 @@ struct Object {
     Vec3 scale{1, 1, 1};
     Vec3 offset;  // collider centre in the entity frame, scaled
 
-    // Scaled collider dimensions, for the swept trigger test.
-    btVector3 halfExtents;
-    float radius = 0;
-    float halfHeight = 0;  // capsule: half of the straight part
+    // Scaled collider dimensions, for the swept trigger test and CCD.
+    btVector3 halfExtents;  // box
+    float radius = 0;       // box: the smallest half extent
+    float halfHeight = 0;   // capsule: half of the straight part
 
     float linearKeep = 1;   // velocity factor per step from drag
     float angularKeep = 1;
@@ -163,7 +163,6 @@ struct Physics::Impl {
         case ShapeKind::Sphere:
             o.radius = std::max(kMinSize, c.radius * MaxAbs(MaxAbs(s.x, s.y), s.z));
             o.halfHeight = 0;
-            o.halfExtents = btVector3(o.radius, o.radius, o.radius);
             o.shape = std::make_unique<btSphereShape>(o.radius);
             break;
         case ShapeKind::Box: {
@@ -183,7 +182,6 @@ struct Physics::Impl {
             o.radius = std::max(kMinSize, c.radius * MaxAbs(s.x, s.z));
             float height = std::fabs(c.height * s.y);
             o.halfHeight = std::max(0.0f, height * 0.5f - o.radius);
-            o.halfExtents = btVector3(o.radius, o.halfHeight + o.radius, o.radius);
             o.shape = std::make_unique<btCapsuleShape>(o.radius, o.halfHeight * 2);
             break;
         }
@@ -208,8 +206,8 @@ struct Physics::Impl {
         }
     }
 
-    // Applied to the velocity before the step: that is where Bullet's own damping acts, and it
-    // stays exact for any drag where Bullet's pow form loses everything past a drag of ~20.
+    // Applied to the velocity before the step, where Bullet's own damping acts too. Bullet's pow
+    // form of it rounds the velocity to zero in float once drag * step passes about 0.4.
     void SetDrag(Object& o) {
         o.linearKeep = 1.0f / (1.0f + std::max(0.0f, o.body.drag) * step);
         o.angularKeep = 1.0f / (1.0f + std::max(0.0f, o.body.angularDrag) * step);
@@ -219,16 +217,6 @@ struct Physics::Impl {
         if (o.inWorld) {
             return;
         }
-        btTransform t = BodyTransform(o);
-        if (o.body.kind != BodyKind::Dynamic) {
-            // Whatever the entity did while out of the world is a teleport, not a motion.
-            o.rb->setWorldTransform(t);
-            o.rb->setInterpolationWorldTransform(t);
-            if (o.motion) {
-                o.motion->setWorldTransform(t);
-            }
-        }
-        o.rb->clearForces();
         world.addRigidBody(o.rb.get());
         o.inWorld = true;
     }
@@ -267,8 +255,8 @@ struct Physics::Impl {
                 continue;
             }
             uint64_t key = PairKey(m->getBody0()->getUserIndex(), m->getBody1()->getUserIndex());
-            // A pair begins touching at distance zero and stays touching while Bullet keeps any
-            // point for it, so a resting body does not flicker in and out.
+            // A pair begins touching within kTouchDistance and stays touching while Bullet keeps
+            // any point for it, so a resting body does not flicker in and out.
             bool touches = std::binary_search(touching.begin(), touching.end(), key);
             for (int p = 0; p < points && !touches; p++) {
                 touches = m->getContactPoint(p).getDistance() <= kTouchDistance;
@@ -358,17 +346,16 @@ int Physics::AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     }
     if (body.kind == BodyKind::Kinematic) {
-        // Bullet only derives velocities for kinematic bodies that are not also flagged static.
+        // Mass 0 flagged it static.
         flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
     }
     o.rb->setCollisionFlags(flags);
 
-    if (body.kind == BodyKind::Static) {
-        o.rb->setRestitution(1);
-    } else {
+    if (body.kind != BodyKind::Static) {
         o.rb->setActivationState(DISABLE_DEACTIVATION);
-        o.rb->setRestitution(body.kind == BodyKind::Dynamic ? Clamp01(body.bounciness) : 1);
     }
+    // Bullet multiplies the two sides: see the header for what these make of it.
+    o.rb->setRestitution(body.kind == BodyKind::Dynamic ? Clamp01(body.bounciness) : 1);
     o.rb->setFriction(std::sqrt(std::max(0.0f, body.friction)));
     if (body.kind == BodyKind::Dynamic && !body.useGravity) {
         o.rb->setFlags(o.rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
@@ -423,6 +410,7 @@ void Physics::SetPose(int handle, const Vec3& position, const Quat& rotation) {
         o->motion->setWorldTransform(t);  // read at the step, which derives the velocity
         return;
     }
+    // Out of the world a kinematic body is teleported too, so it comes back without a velocity.
     o->rb->setWorldTransform(t);
     o->rb->setInterpolationWorldTransform(t);
     if (o->motion) {
@@ -456,7 +444,7 @@ void Physics::SetScale(int handle, const Vec3& scale) {
     }
     if (o->inWorld) {
         // Collision algorithms and manifolds were made for the old shape.
-        if(0)impl->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->rb->getBroadphaseHandle(),
+        impl->broadphase.getOverlappingPairCache()->cleanProxyFromPairs(o->rb->getBroadphaseHandle(),
                                                                        &impl->dispatcher);
         impl->world.updateSingleAabb(o->rb.get());
     }

@@ -83,6 +83,15 @@ TEST(PhysicsContacts, ReportedOnceWhenTouchingBeginsAndAgainAfterSeparating) {
     EXPECT_EQ(first[0].entityB, 3);
     EXPECT_FALSE(first[0].trigger);
 
+    // Lifted a hair, but within Bullet's contact threshold (2% of the ball's radius), it is
+    // still touching: no flicker.
+    for (int i = 0; i < 10; i++) {
+        p.SetPose(ball, {0, 0.11f + (i % 2 ? 0.0016f : -0.002f), 0}, kQuatIdentity);
+        p.SetVelocity(ball, kVecZero);
+        p.Step();
+        EXPECT_TRUE(p.NewContacts().empty());
+    }
+
     p.SetVelocity(ball, {0, 3, 0});
     std::vector<Contact> second = StepAll(p, 100);
     ASSERT_EQ(second.size(), 1u);
@@ -171,7 +180,7 @@ TEST(PhysicsTriggers, FastBallCrossingAThinTriggerInOneStepIsReported) {
         p.SetVelocity(ball, {200, 0, 0});
         p.Step();
         ASSERT_NEAR(Position(p, ball).x, 2, 1e-3f);  // both ends well clear of the trigger
-        EXPECT_EQ(Has(p.NewContacts(), 1, 2), c.reported);
+        ASSERT_EQ(Has(p.NewContacts(), 1, 2), c.reported);
         if (c.reported) {
             EXPECT_TRUE(p.NewContacts()[0].trigger);
         }
@@ -316,7 +325,16 @@ TEST(PhysicsHandles, RemovedAndInvalidHandlesAreHarmless) {
     p.RemoveObject(ball);
     p.RemoveObject(ball);
 
-    for (int h : {-1, ball, 12345}) {
+    // The next object may get the old handle; it must not inherit the old contact.
+    int again = p.AddObject(2, Dynamic(), Sphere(0.5f), {0, 0.5f, 0}, kQuatIdentity, kVecOne);
+    EXPECT_EQ(p.Kind(again), BodyKind::Dynamic);
+    std::vector<Contact> contacts = StepAll(p, 5);
+    ASSERT_EQ(contacts.size(), 1u);
+    EXPECT_EQ(contacts[0].entityB, 2);
+
+    int removed = p.AddObject(3, Dynamic(), Sphere(0.5f), {5, 0.5f, 0}, kQuatIdentity, kVecOne);
+    p.RemoveObject(removed);
+    for (int h : {-1, removed, 12345}) {
         p.SetInWorld(h, true);
         p.SetPose(h, kVecOne, kQuatIdentity);
         p.SetScale(h, {2, 2, 2});
@@ -335,11 +353,5 @@ TEST(PhysicsHandles, RemovedAndInvalidHandlesAreHarmless) {
         EXPECT_EQ(p.AngularVelocity(h), kVecZero);
     }
     EXPECT_TRUE(StepAll(p, 5).empty());
-
-    // The next object may get the old handle; it must not inherit the old contact.
-    int again = p.AddObject(2, Dynamic(), Sphere(0.5f), {0, 0.5f, 0}, kQuatIdentity, kVecOne);
-    EXPECT_EQ(p.Kind(again), BodyKind::Dynamic);
-    std::vector<Contact> contacts = StepAll(p, 5);
-    ASSERT_EQ(contacts.size(), 1u);
-    EXPECT_EQ(contacts[0].entityB, 2);
+    EXPECT_EQ(Position(p, again), Vec3(0, 0.5f, 0));
 }

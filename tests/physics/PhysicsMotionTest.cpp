@@ -97,6 +97,8 @@ TEST(PhysicsForce, ForceAddedOutOfTheWorldIsDropped) {
     p.SetInWorld(h, false);
     p.AddForce(h, {100, 0, 0});
     p.SetInWorld(h, true);
+    p.Step();
+    EXPECT_EQ(p.Velocity(h), kVecZero);
     p.AddForce(h, {0, 100, 0});
     p.SetInWorld(h, false);
     p.SetInWorld(h, true);
@@ -167,7 +169,7 @@ TEST(PhysicsGravity, DefaultsToEarthIsSettableAndSparesBodiesWithoutIt) {
 
 TEST(PhysicsKinematic, MovingBoxPushesARestingBallAndKeepsItsPose) {
     Physics p;
-    int ground = AddGround(p);
+    AddGround(p);
     int ball = p.AddObject(1, Dynamic(0.5f), Sphere(0.5f), {0, 0.5f, 0}, kQuatIdentity, kVecOne);
     BodyDesc kb;
     kb.kind = BodyKind::Kinematic;
@@ -191,9 +193,9 @@ TEST(PhysicsKinematic, MovingBoxPushesARestingBallAndKeepsItsPose) {
     }
     EXPECT_EQ(pushes, 1);
     ExpectNear(p.Velocity(pusher), {2, 0, 0}, 1e-3f);
-    EXPECT_GT(Position(p, ball).x, 0.1f + 0.5f + 0.5f - 0.05f);  // ahead of the box face, not inside it
+    float boxFace = 0.1f + 0.5f;
+    EXPECT_GT(Position(p, ball).x, boxFace + 0.5f - 0.05f);  // ahead of the box, not inside it
     EXPECT_GT(p.Velocity(ball).x, 1.5f);
-    (void)ground;
 }
 
 TEST(PhysicsKinematic, ReturningToTheWorldIsATeleportNotAMotion) {
