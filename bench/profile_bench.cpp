@@ -1,11 +1,12 @@
-// Profile store costs: a single-key write (timed one call at a time, so the median and
-// the worst call show whether a checkpoint ever lands on a frame) and a read.
+// Profile store costs: a single-key write, timed one call at a time so that the median
+// and the worst call show whether checkpointing ever lands in a frame's write; and a read.
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <stdlib.h>
@@ -48,17 +49,24 @@ void ReportCalls(benchmark::State& state, std::vector<double>& micros) {
     state.counters["max_us"] = micros.back();
 }
 
-void TimeWrites(benchmark::State& state, const std::function<void(ProfileStore&, int)>& write) {
+// hz 0 writes back to back; otherwise once per frame at that rate, as the game does.
+void TimeWrites(benchmark::State& state, int hz, const std::function<void(ProfileStore&, int)>& write) {
     BenchDir dir;
     ProfileStore store(dir.path + "/profile.db");
     Fill(store);
     std::vector<double> micros;
     int frame = 0;
+    auto nextFrame = std::chrono::steady_clock::now();
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         write(store, frame++);
         auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
         micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        if (hz > 0) {
+            nextFrame += std::chrono::microseconds(1000000 / hz);
+            std::this_thread::sleep_until(nextFrame);
+        }
     }
     ReportCalls(state, micros);
     // The background checkpoint keeps the log from growing with the number of writes.
@@ -66,17 +74,21 @@ void TimeWrites(benchmark::State& state, const std::function<void(ProfileStore&,
     state.counters["wal_kib"] = double(std::filesystem::file_size(dir.path + "/profile.db-wal", ignored)) / 1024;
 }
 
-void BM_ProfileWriteTimer(benchmark::State& state) {
-    TimeWrites(state, [](ProfileStore& store, int frame) { store.SetFloat(keys::Timer, frame / 60.0f); });
-}
-BENCHMARK(BM_ProfileWriteTimer)->Unit(benchmark::kMicrosecond);
+void SetTimer(ProfileStore& store, int frame) { store.SetFloat(keys::Timer, frame / 60.0f); }
+
+void BM_ProfileWriteTimer(benchmark::State& state) { TimeWrites(state, 0, SetTimer); }
+BENCHMARK(BM_ProfileWriteTimer)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Five seconds of frames at 240 Hz: long enough for the log to reach its limit once.
+void BM_ProfileWriteTimerEveryFrame(benchmark::State& state) { TimeWrites(state, 240, SetTimer); }
+BENCHMARK(BM_ProfileWriteTimerEveryFrame)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMicrosecond);
 
 void BM_ProfileWriteText(benchmark::State& state) {
-    TimeWrites(state, [](ProfileStore& store, int frame) {
+    TimeWrites(state, 0, [](ProfileStore& store, int frame) {
         store.SetString(keys::NextHeart, "2024-05-01T10:00:" + std::to_string(frame % 60));
     });
 }
-BENCHMARK(BM_ProfileWriteText)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ProfileWriteText)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void BM_ProfileReadFloat(benchmark::State& state) {
     BenchDir dir;

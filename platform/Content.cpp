@@ -562,7 +562,7 @@ public:
     JsonFieldReader(const json& fields, const Content& content, World* world, Entity* root, std::string where,
                     std::string& error)
         : content(content), world(world), root(root), where(std::move(where)), error(error) {
-        stack.push_back({&fields, {}});
+        stack.push_back({&fields, {}, {}});
         if (!fields.is_object()) Fail("", "fields must be an object");
     }
 
@@ -657,13 +657,13 @@ public:
             return false;
         }
         count = j->size();
-        records.push_back({j, name});
+        records.push_back({j, name, {}});
         return true;
     }
     void BeginRecord(size_t index) override {
         const Frame& list = records.back();
         const json* item = &(*list.node)[index];
-        stack.push_back({item, list.name + "[" + std::to_string(index) + "]"});
+        stack.push_back({item, list.name + "[" + std::to_string(index) + "]", {}});
         if (!item->is_object()) Fail("", "expected a record object");
     }
     void EndRecord() override {

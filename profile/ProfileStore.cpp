@@ -8,6 +8,7 @@
 #include <cstring>
 #include <ctime>
 #include <limits>
+#include <thread>
 #include <utility>
 
 #include <fcntl.h>
@@ -20,6 +21,10 @@
 
 // Wake the checkpoint thread after this many writes; it also wakes every second.
 static const int kCheckpointWrites = 500;
+// A log of more frames (about 4 KiB each) than this gets a checkpoint that waits.
+static const int kLogFramesLimit = 1000;
+// Marks the file as a zentrovale profile ("ZVPF"); rewriting it is a harmless write.
+static const char* kTouch = "PRAGMA application_id = 1515606086";
 
 static const char* TypeName(int type) {
     static const char* names[] = {"int", "float", "text"};
@@ -95,6 +100,16 @@ static std::string ColumnText(sqlite3_stmt* st, int column) {
     return text ? std::string(reinterpret_cast<const char*>(text), size) : std::string();
 }
 
+// SQLite's own wait sleeps 1, 2, 5, 10 ms and on: far past a lock held for a millisecond,
+// which a frame cannot afford. Poll finely instead, for about a second.
+static int WaitBriefly(void*, int tries) {
+    if (tries >= 5000) {
+        return 0;
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(100));
+    return 1;
+}
+
 static std::string Describe(sqlite3* db, int rc) {
     return db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
 }
@@ -165,7 +180,7 @@ ProfileStore::Open ProfileStore::OpenFile(std::string& why) {
         why = Describe(db, rc);
         return IsCorruption(rc) ? Open::Corrupt : Open::Unavailable;
     }
-    sqlite3_busy_timeout(db, 50);
+    sqlite3_busy_handler(db, WaitBriefly, nullptr);  // a late write beats a lost one
 
     // Check and load before anything is written, so a damaged file is set aside unchanged.
     std::string check;
@@ -194,7 +209,8 @@ ProfileStore::Open ProfileStore::OpenFile(std::string& why) {
         "PRAGMA wal_autocheckpoint=0;"
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)"
         " WITHOUT ROWID;";
-    if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK || !PrepareWrites()) {
+    if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        sqlite3_exec(db, kTouch, nullptr, nullptr, nullptr) != SQLITE_OK || !PrepareWrites()) {
         why = sqlite3_errmsg(db);
         return Open::Unavailable;
     }
@@ -331,6 +347,15 @@ std::string ProfileStore::GetString(const std::string& key, const std::string& d
 
 bool ProfileStore::HasKey(const std::string& key) const { return values.count(key) != 0; }
 
+std::vector<std::string> ProfileStore::Keys() const {
+    std::vector<std::string> out;
+    out.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        out.push_back(key);
+    }
+    return out;
+}
+
 ProfileStore::Value& ProfileStore::Slot(const std::string& key, Type type) {
     auto [it, added] = values.try_emplace(key);
     Value& v = it->second;
@@ -445,6 +470,7 @@ void ProfileStore::StartCheckpointer() {
     int rc = sqlite3_open_v2(path.c_str(), &checkpointDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(checkpointDb, "PRAGMA schema_version", nullptr, nullptr, nullptr);  // opens the WAL
+        sqlite3_busy_handler(checkpointDb, WaitBriefly, nullptr);
     }
     if (rc != SQLITE_OK) {
         Error("profile: no background checkpoint (" + Describe(checkpointDb, rc) +
@@ -470,8 +496,6 @@ void ProfileStore::StopCheckpointer() {
     checkpointDb = nullptr;
 }
 
-// PASSIVE never waits for the writer and never blocks it, so a frame's write is never
-// held up; whatever it cannot copy now is copied next time.
 void ProfileStore::CheckpointLoop() {
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
@@ -482,12 +506,32 @@ void ProfileStore::CheckpointLoop() {
         }
         pendingWrites = 0;
         lock.unlock();
-        int rc = sqlite3_wal_checkpoint_v2(checkpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        int rc = Checkpoint();
         lock.lock();
         if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
             checkpointError = rc;
         }
     }
+}
+
+// Copies the log into the database without waiting on the writer (PASSIVE), plus two
+// steps that keep the log small without putting a sync into a frame's write:
+// - Whoever writes the first frame of a fresh log syncs its header. So after a full copy
+//   this thread starts the log over itself, with a one-page write (the application id,
+//   rewritten unchanged).
+// - Writes that never pause (a run without vsync) never let PASSIVE copy everything.
+//   Past a limit, FULL holds the writer back once, for the newest frames and one sync.
+int ProfileStore::Checkpoint() {
+    int logFrames = 0;
+    int copied = 0;
+    int rc = sqlite3_wal_checkpoint_v2(checkpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
+    if (rc == SQLITE_OK && logFrames > kLogFramesLimit) {
+        rc = sqlite3_wal_checkpoint_v2(checkpointDb, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &copied);
+    }
+    if (rc == SQLITE_OK && logFrames > 0 && copied == logFrames) {
+        rc = sqlite3_exec(checkpointDb, kTouch, nullptr, nullptr, nullptr);
+    }
+    return rc;
 }
 
 void ProfileStore::Info(const std::string& line) const {

@@ -5,7 +5,8 @@
 // WAL-mode file with synchronous=NORMAL, so it has survived a crash of the process the
 // moment the call returns (a power loss may still take the last writes). SQLite's
 // automatic checkpoint is off because it can stall the writing call for milliseconds;
-// a background thread checkpoints from its own connection instead.
+// a background thread checkpoints from its own connection instead, after every 500
+// writes or each second.
 //
 // Types: a read with another type than the stored one logs the key and both types and
 // returns the read's default. A Set with another type replaces the value and its type.
@@ -22,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -49,6 +51,7 @@ public:
     void SetString(const std::string& key, const std::string& value);
 
     bool HasKey(const std::string& key) const;
+    std::vector<std::string> Keys() const;  // every present key, in no particular order
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
@@ -81,6 +84,7 @@ private:
     void StartCheckpointer();
     void StopCheckpointer();
     void CheckpointLoop();
+    int Checkpoint();
 
     void Info(const std::string& line) const;
     void Error(const std::string& line) const;

@@ -1,0 +1,125 @@
+// The game's executable as the automation interface: a script in, JSON lines out.
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace fs = std::filesystem;
+
+struct ProcessResult {
+    int exitCode = -1;
+    std::vector<nlohmann::json> lines;
+    std::string raw;
+};
+
+class RunnerProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("zv-proc-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+
+    ProcessResult RunScript(const std::string& script, const std::string& extra = "") {
+        fs::path file = dir / "script.txt";
+        std::ofstream(file) << script;
+        std::string cmd = std::string(ZV_RUNNER_PATH) + " --quiet --seed 3 --data-dir '" + (dir / "data").string() +
+                          "' --script '" + file.string() + "' " + extra + " 2>&1";
+        ProcessResult r;
+        FILE* p = popen(cmd.c_str(), "r");
+        if (!p) return r;
+        char buf[4096];
+        while (fgets(buf, sizeof buf, p)) r.raw += buf;
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::istringstream in(r.raw);
+        std::string line;
+        while (std::getline(in, line)) {
+            auto j = nlohmann::json::parse(line, nullptr, false);
+            if (!j.is_discarded()) r.lines.push_back(j);
+        }
+        return r;
+    }
+
+    fs::path dir;
+};
+
+TEST_F(RunnerProcessTest, FreshProfileIsSeededAndTheMenuOpensAfterOneAndAHalfSeconds) {
+    // A run killed during a Cup run left its flag behind.
+    ProcessResult first = RunScript("pref_set_int TourType 1\npref_has TourType\n");
+    ASSERT_EQ(first.exitCode, 0) << first.raw;
+
+    ProcessResult r = RunScript(
+        "frame_time 0.25\n"
+        "frames 1\n"
+        "scene\n"
+        "pref_get_int FirstStart\n"
+        "pref_get_int heart\n"
+        "pref_get_int shirt0\n"
+        "pref_has TourType\n"
+        "frames 5\n"
+        "scene\n"
+        "frames 1\n"
+        "scene\n");
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    ASSERT_EQ(r.lines.size(), 7u) << r.raw;
+    EXPECT_EQ(r.lines[0]["name"], "01-LoadingScene");
+    EXPECT_EQ(r.lines[1]["value"], 1);
+    EXPECT_GT(r.lines[2]["value"].get<int>(), 0);
+    EXPECT_EQ(r.lines[3]["value"], 2);
+    EXPECT_EQ(r.lines[4]["value"], false);
+    // Started at 0.25 s: still loading at 1.5 s, the menu at 1.75 s.
+    EXPECT_EQ(r.lines[5]["name"], "01-LoadingScene");
+    EXPECT_DOUBLE_EQ(r.lines[5]["time"].get<double>(), 1.5);
+    EXPECT_EQ(r.lines[6]["name"], "Menu");
+    EXPECT_DOUBLE_EQ(r.lines[6]["time"].get<double>(), 1.75);
+}
+
+TEST_F(RunnerProcessTest, PrintShowsAnEntitysState) {
+    ProcessResult r = RunScript("seconds 2\nprint CanvasMenu/Title\n");
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    ASSERT_EQ(r.lines.size(), 1u) << r.raw;
+    const auto& e = r.lines[0]["entity"];
+    EXPECT_EQ(e["path"], "CanvasMenu/Title");
+    EXPECT_EQ(e["active"], true);
+    EXPECT_EQ(e["widget"]["text"], "zentrovale");
+    EXPECT_GT(e["widget"]["rect"][2].get<double>(), 0);
+}
+
+TEST_F(RunnerProcessTest, BadScriptsStopWithTheLineAndAReason) {
+    struct Case {
+        std::string script;
+        std::string message;
+    } cases[] = {
+        {"frames 1\nfly 3\n", "line 2: unknown command 'fly'"},
+        {"frames many\n", "line 1: frames: expected a number"},
+        {"print Nobody\n", "line 1: print: no entity 'Nobody'"},
+        {"set_time yesterday\n", "line 1: set_time: expected"},
+        {"key Q\n", "line 1: key: unknown key 'Q'"},
+        {"pref_set_int coin 1.5\n", "line 1: pref_set_int: expected a 32-bit whole number"},
+    };
+    for (const Case& c : cases) {
+        ProcessResult r = RunScript(c.script);
+        EXPECT_EQ(r.exitCode, 3) << c.script;
+        EXPECT_NE(r.raw.find(c.message), std::string::npos) << r.raw;
+    }
+}
+
+TEST_F(RunnerProcessTest, BadOptionsAreRefused) {
+    ProcessResult r = RunScript("frames 1\n", "--date tomorrow");
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.raw.find("--date expects"), std::string::npos) << r.raw;
+}
