@@ -29,6 +29,7 @@ public:
     bool IsResident() const { return resident; }
     void MarkResident();  // survives scene loads (a root entity; a child is made a root first)
     bool IsDying() const { return dying; }
+    double CreatedAt() const { return createdAt; }  // game time; effects play from it
 
     // Hierarchy.
     Entity* Parent() const;
@@ -106,6 +107,7 @@ private:
     bool activeInHierarchy = false;
     bool resident = false;
     bool dying = false;
+    double createdAt = 0;
     int physicsHandle = -1;
     Vec3 pushedPosition;  // last pose given to the physics object
     Quat pushedRotation;

@@ -24,6 +24,7 @@ Entity* World::Create(const std::string& name, Entity* parent) {
     e->world = this;
     e->id = {index, s.generation};
     e->name = name;
+    e->createdAt = game.time.time;
     order.push_back(index);
     if (parent) {
         e->parent = parent->id;
@@ -189,8 +190,9 @@ void World::SetActiveInHierarchy(Entity& e, bool on) {
             Behaviour& b = *e.behaviours[i];
             if (on) {
                 WakeBehaviour(b);
-            } else if (b.enabled && b.awoken) {
-                b.OnDisable();
+            } else {
+                game.scheduler.StopRoutines(b);  // routines end with the entity's activity
+                if (b.enabled && b.awoken) b.OnDisable();
             }
         }
     }
