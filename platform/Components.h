@@ -41,6 +41,7 @@ struct Camera {
     float nearClip = 0.3f;
     float farClip = 1000;
     float aspect = 720.0f / 1280.0f;  // width / height, kept up to date from the display
+    int depth = 0;                    // of the active cameras, the deepest one is drawn
 };
 
 struct Material {

@@ -296,6 +296,10 @@ bool Content::ParseScene(const json& j, const std::string& file, SceneDesc& out,
     r.Text("scene", out.name);
     out.file = file;
     r.Vector("gravity", out.gravity);
+    if (r.Has("meta")) {
+        if (r.At("meta").is_object()) out.meta = r.At("meta");
+        else r.Fail("meta", "expected an object");
+    }
     if (r.Has("render")) {
         ObjectReader rr(r.At("render"), file + ": render", error);
         rr.Bool("fog", out.render.fog);
@@ -393,6 +397,7 @@ static bool ParseWidget(const json& j, const std::string& where, Widget& w, std:
     ParseBinding(r, "onValueChanged", w.onValueChanged, here, error);
     r.Float("scrollPosition", w.scrollPosition);
     r.Float("contentHeight", w.contentHeight);
+    r.Int("sortOrder", w.sortOrder);
     r.Finish();
     return error.empty();
 }
@@ -509,6 +514,7 @@ bool Content::ParseEntity(const json& src, const std::string& where, EntityDesc&
         cr.Float("fov", c.fieldOfView);
         cr.Float("near", c.nearClip);
         cr.Float("far", c.farClip);
+        cr.Int("depth", c.depth);
         cr.Finish();
         out.camera = c;
     }
@@ -707,19 +713,8 @@ private:
     }
 
     Entity* Resolve(const std::string& path) {
-        if (root) {
-            if (path == ".") return root;
-            Entity* e = root;
-            size_t start = 0;
-            while (e) {
-                size_t slash = path.find('/', start);
-                e = e->FindChild(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-                if (slash == std::string::npos) break;
-                start = slash + 1;
-            }
-            if (e) return e;
-        }
-        return world->FindPath(path);
+        if (root && path == ".") return root;
+        return ResolveEntityPath(*world, root, path);
     }
 
     void ReadTemplate(const char* name, const json& j, TemplateRef& v) {
@@ -752,6 +747,24 @@ private:
 };
 
 }  // namespace
+
+static Entity* Below(Entity* from, const std::string& path) {
+    size_t start = 0;
+    while (from) {
+        size_t slash = path.find('/', start);
+        from = from->FindChild(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return from;
+}
+
+Entity* ResolveEntityPath(World& world, Entity* from, const std::string& path) {
+    for (Entity* at = from; at; at = at->Parent()) {
+        if (Entity* e = Below(at, path)) return e;
+    }
+    return world.FindPath(path);
+}
 
 bool ApplyFields(Behaviour& b, const json& fields, const Content& content, World* world, Entity* instanceRoot,
                  const std::string& where, std::string& error) {

@@ -18,8 +18,8 @@
 // (a child that the template lacks is added).
 //
 // Field values: numbers, booleans, texts; vectors and colours as arrays; entity references
-// as paths ("Part1/Ball"; inside a template, relative to the template's root first, "." being
-// the root itself); templates and materials by name.
+// as paths ("Part1/Ball"; inside a copy of a template, below the copy's root first, then below
+// each of its ancestors, "." being the copy's root itself); templates and materials by name.
 
 #include <map>
 #include <memory>
@@ -34,6 +34,9 @@
 #include "platform/Widget.h"
 
 class BehaviourTypes;
+class Behaviour;
+class Entity;
+class World;
 
 struct BehaviourDesc {
     std::string type;
@@ -64,6 +67,7 @@ struct SceneDesc {
     std::string file;
     RenderSettings render;
     Vec3 gravity{0, -9.81f, 0};
+    nlohmann::json meta = nlohmann::json::object();  // design notes for tools (the abilities a level is meant for)
     std::vector<EntityDesc> entities;
 };
 
@@ -109,10 +113,11 @@ private:
     std::map<std::string, std::unique_ptr<SceneDesc>> scenes;
 };
 
+// An authored entity path: below the copy of a template that holds the reference, then below
+// each of its ancestors in turn, then from the scene's roots.
+Entity* ResolveEntityPath(World& world, Entity* from, const std::string& path);
+
 // Reads a behaviour's authored fields from JSON. With a world it resolves references too;
 // without one it only checks them (validation at load).
-class World;
-class Entity;
-class Behaviour;
 bool ApplyFields(Behaviour& b, const nlohmann::json& fields, const Content& content, World* world,
                  Entity* instanceRoot, const std::string& where, std::string& error);

@@ -43,8 +43,8 @@ bool Game::Boot(std::string& error) {
 void Game::Tick(float realDelta) {
     time.BeginFrame(realDelta);
     input.BeginFrame();
-    if (Entity* cam = MainCamera()) {
-        cam->camera->aspect = display.Aspect();
+    for (Entity* cam : world.FindAllWithTag("MainCamera")) {
+        if (cam->camera) cam->camera->aspect = display.Aspect();
     }
 
     RunStarts();
@@ -115,6 +115,23 @@ void Game::Quit() {
 Entity* Game::MainCamera() const {
     Entity* cam = world.FindWithTag("MainCamera");
     return cam && cam->camera ? cam : nullptr;
+}
+
+Entity* Game::RenderCamera() const {
+    Entity* best = nullptr;
+    for (Entity* root : world.Roots()) {
+        std::vector<Entity*> stack{root};
+        while (!stack.empty()) {
+            Entity* e = stack.back();
+            stack.pop_back();
+            if (!e->ActiveInHierarchy()) continue;
+            if (e->camera && (!best || e->camera->depth > best->camera->depth)) best = e;
+            for (int i = e->ChildCount() - 1; i >= 0; i--) {
+                if (Entity* c = e->GetChild(i)) stack.push_back(c);
+            }
+        }
+    }
+    return best;
 }
 
 Material* Game::GetMaterial(const MaterialRef& m) {
@@ -188,24 +205,7 @@ Entity* Game::CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
 }
 
 static bool ResolveBinding(World& world, Entity* root, Binding& b) {
-    if (!b.IsSet()) return true;
-    Entity* t = nullptr;
-    if (b.targetPath.empty() || b.targetPath == ".") {
-        t = nullptr;
-    } else {
-        if (root) {
-            Entity* at = root;
-            size_t start = 0;
-            while (at) {
-                size_t slash = b.targetPath.find('/', start);
-                at = at->FindChild(b.targetPath.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-                if (slash == std::string::npos) break;
-                start = slash + 1;
-            }
-            t = at;
-        }
-        if (!t) t = world.FindPath(b.targetPath);
-    }
+    Entity* t = ResolveEntityPath(world, root, b.targetPath);
     if (t) b.target = t->Id();
     return t != nullptr;
 }

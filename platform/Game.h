@@ -65,7 +65,8 @@ public:
     void Destroy(Entity& e, float delay = 0);
 
     Material* GetMaterial(const MaterialRef& m);
-    Entity* MainCamera() const;
+    Entity* MainCamera() const;    // the active camera tagged "MainCamera"
+    Entity* RenderCamera() const;  // the active camera with the greatest depth
     ProfileStore& Prefs() { return *prefs; }
 
     // Internal: replaces the scene with desc (Scenes calls it).

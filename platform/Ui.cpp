@@ -12,17 +12,29 @@ static Rect Place(const Widget& w, const Rect& p, float scale) {
     return {x0, y0, x1 - x0, y1 - y0};
 }
 
+static void FindCanvases(Entity& e, std::vector<Entity*>& out) {
+    if (!e.ActiveInHierarchy()) return;
+    if (e.widget) {
+        if (e.widget->kind == WidgetKind::Canvas) out.push_back(&e);
+        return;  // widgets below another widget belong to its canvas
+    }
+    for (int i = 0; i < e.ChildCount(); i++) {
+        if (Entity* c = e.GetChild(i)) FindCanvases(*c, out);
+    }
+}
+
 void Ui::Layout(World& world, int screenWidth, int screenHeight) {
     drawOrder.clear();
     float scale = std::min(screenWidth / kReferenceWidth, screenHeight / kReferenceHeight);
     Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
-    for (Entity* root : world.Roots()) {
-        if (!root->ActiveInHierarchy()) continue;
-        if (root->widget && root->widget->kind == WidgetKind::Canvas) {
-            root->widget->rect = screen;
-            drawOrder.push_back(root);
-            LayoutChildren(*root, screen, scale);
-        }
+    std::vector<Entity*> canvases;
+    for (Entity* root : world.Roots()) FindCanvases(*root, canvases);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Entity* a, const Entity* b) { return a->widget->sortOrder < b->widget->sortOrder; });
+    for (Entity* canvas : canvases) {
+        canvas->widget->rect = screen;
+        drawOrder.push_back(canvas);
+        LayoutChildren(*canvas, screen, scale);
     }
 }
 

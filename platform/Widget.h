@@ -28,7 +28,7 @@ struct Binding {
 };
 
 enum class WidgetKind {
-    Canvas,      // the root of a UI: fills the screen
+    Canvas,      // a UI layer: fills the screen, wherever it stands in the hierarchy
     Panel,       // a coloured rectangle; blocks the pointer when raycastTarget is set
     Text,
     Image,       // colour and fill amount (horizontal or radial)
@@ -68,6 +68,7 @@ struct Widget {
 
     float scrollPosition = 1;    // ScrollView, normalised
     float contentHeight = 0;     // ScrollView, reference pixels
+    int sortOrder = 0;           // Canvas: canvases draw in this order, lowest first
 
     // Computed by the layout pass.
     Rect rect;

@@ -1,10 +1,56 @@
+#include "platform/AudioSource.h"
+#include "platform/AutoDestroy.h"
 #include "platform/BehaviourTypes.h"
+#include "platform/HideAfter.h"
+#include "opponents/AIHandler.h"
+#include "opponents/AiAgent.h"
+#include "opponents/AiGkHandler.h"
+#include "opponents/FigureMotion.h"
+#include "opponents/GkCenterHandler.h"
+#include "opponents/ObsAvatarHandler.h"
+#include "opponents/ObsHandler.h"
+#include "opponents/ObstacleManager.h"
+#include "opponents/TargetMove.h"
+#include "play/ArrowHandler.h"
+#include "play/BallMainManager.h"
+#include "play/CameraHandler.h"
+#include "play/GameManager.h"
+#include "play/LookAtHandler.h"
+#include "play/SceneHandler.h"
+#include "play/SfxHandler.h"
+#include "play/UiDialogueManager.h"
+#include "play/VictoryAnimHandler.h"
+#include "play/VictoryHandler.h"
 #include "startup/InitialLoading.h"
 #include "startup/LoadingHandler.h"
 #include "startup/SetResolution.h"
+#include "ui/UiHandler.h"
 
 void RegisterGameBehaviours(BehaviourTypes& types) {
+    types.Add<AudioSource>();
+    types.Add<AutoDestroy>();
+    types.Add<HideAfter>();
     types.Add<InitialLoading>();
     types.Add<SetResolution>();
     types.Add<LoadingHandler>();
+    types.Add<BallMainManager>();
+    types.Add<GameManager>();
+    types.Add<ArrowHandler>();
+    types.Add<CameraHandler>();
+    types.Add<LookAtHandler>();
+    types.Add<SceneHandler>();
+    types.Add<VictoryHandler>();
+    types.Add<VictoryAnimHandler>();
+    types.Add<SfxHandler>();
+    types.Add<UiDialogueManager>();
+    types.Add<UiHandler>();
+    types.Add<AiGkHandler>();
+    types.Add<GkCenterHandler>();
+    types.Add<AIHandler>();
+    types.Add<AiAgent>();
+    types.Add<ObstacleManager>();
+    types.Add<TargetMove>();
+    types.Add<ObsHandler>();
+    types.Add<ObsAvatarHandler>();
+    types.Add<FigureMotion>();
 }

@@ -1,0 +1,58 @@
+#include "play/UiDialogueManager.h"
+
+#include "platform/Game.h"
+#include "profile/ProfileKeys.h"
+#include "profile/ProfileStore.h"
+
+UiDialogueManager::UiDialogueManager() {
+    Method("ShootTxtDelayed", [this] { ShootTxtDelayed(); });
+    Method("CallOff", [this] { CallOff(); });
+}
+
+void UiDialogueManager::Fields(FieldVisitor& v) {
+    v.Field("RedEffect", RedEffect);
+    v.Field("Shoot", Shoot);
+    v.Field("CompGoal", CompGoal);
+    v.Field("TrainGoal", TrainGoal);
+    v.Field("CompPos", CompPos);
+    v.Field("TrainPos", TrainPos);
+    v.Field("called", called);
+}
+
+void UiDialogueManager::ShowAt(const std::vector<EntityRef>& list, int index) {
+    if (index < 0 || index >= static_cast<int>(list.size())) return;
+    if (Entity* e = GetGame().world.Get(list[index])) e->SetActive(true);
+}
+
+void UiDialogueManager::ShowRandom(const std::vector<EntityRef>& list) {
+    if (list.empty()) return;
+    ShowAt(list, GetGame().random.Range(0, static_cast<int>(list.size())));
+}
+
+void UiDialogueManager::CompPosTxt() {
+    ShowAt(CompPos, GetGame().Prefs().GetInt(keys::Part));
+    called = true;
+    Invoke("CallOff", 0.5f);
+}
+
+void UiDialogueManager::TrainPosTxt() {
+    ShowAt(TrainPos, GetGame().Prefs().GetInt(keys::Part));
+    called = true;
+    Invoke("CallOff", 0.3f);
+}
+
+void UiDialogueManager::ShootTxt() { Invoke("ShootTxtDelayed", 0.1f); }
+
+void UiDialogueManager::ShootTxtDelayed() {
+    if (!called) ShowRandom(Shoot);
+}
+
+void UiDialogueManager::CompGoalTxt() { ShowRandom(CompGoal); }
+
+void UiDialogueManager::TrainGoalTxt() { ShowRandom(TrainGoal); }
+
+void UiDialogueManager::CallOff() { called = false; }
+
+void UiDialogueManager::RedEffectOpen() {
+    if (Entity* e = GetGame().world.Get(RedEffect)) e->SetActive(true);
+}

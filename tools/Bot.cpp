@@ -1,0 +1,191 @@
+#include "tools/Bot.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "opponents/AiGkHandler.h"
+#include "opponents/TargetMove.h"
+#include "platform/Game.h"
+#include "play/BallMainManager.h"
+#include "play/GameManager.h"
+#include "profile/ProfileKeys.h"
+#include "profile/ProfileStore.h"
+
+namespace fs = std::filesystem;
+
+static constexpr float kFrame = 1.0f / 60.0f;
+static constexpr float kPressX = 360, kPressY = 760;  // open pitch, clear of the UI
+
+static const char* const kDives[] = {"LeftDown", "LeftLong", "LeftShort", "MiddleDown", "MiddleUp",
+                                     "RightDown", "RightLong", "RightShort", "run", "tackle"};
+
+std::string BotPlan::ToString() const {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "taps every %.2fs, press %.2fs after armed, hold %.2fs", tapInterval, pressAt, hold);
+    return buf;
+}
+
+Bot::Bot(BotSetup s) : setup(std::move(s)) {}
+
+std::string Bot::LevelScene(int level) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", level);
+    return buf;
+}
+
+struct BotGame {
+    std::unique_ptr<Game> game;
+    std::string error;
+
+    BotGame(const BotSetup& setup, int level, int part) {
+        fs::path dir = fs::path(setup.workDir) / "attempt";
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+        GameOptions o;
+        o.seed = setup.seed;
+        o.contentDir = setup.contentDir;
+        o.paths = Paths::Under(dir.string());
+        o.logSink = [](const std::string&) {};
+        game = std::make_unique<Game>(o);
+        if (!game->Boot(error)) {
+            game.reset();
+            return;
+        }
+        ProfileStore& prefs = game->Prefs();
+        prefs.SetInt(keys::FirstStart, 1);
+        prefs.SetInt(keys::ForceLevel, setup.forceLevel);
+        prefs.SetInt(keys::CutLevel, setup.cutLevel);
+        prefs.SetInt(keys::Part, part);
+        prefs.SetInt(keys::Heart, 5);
+        if (!game->scenes.LoadNow(Bot::LevelScene(level), error)) game.reset();
+    }
+};
+
+int Bot::PartCount(int level) {
+    BotGame g(setup, level, 0);
+    if (!g.game) return 0;
+    Entity* e = g.game->world.FindPath("SceneHandler");
+    Behaviour* sh = e ? e->FindBehaviour("SceneHandler") : nullptr;
+    if (!sh) return 0;
+    // The level's parts are the entities named Part1, Part2, ...
+    int n = 0;
+    while (g.game->world.FindPath("Part" + std::to_string(n + 1))) n++;
+    return n;
+}
+
+BotAttempt Bot::Play(int level, int part, const BotPlan& plan) {
+    BotAttempt a;
+    BotGame g(setup, level, part);
+    if (!g.game) {
+        a.outcome = "error: " + g.error;
+        return a;
+    }
+    Game& game = *g.game;
+    game.Tick(kFrame);  // the level starts and shows the part
+
+    Entity* ballEntity = game.world.FindWithTag("Player");
+    BallMainManager* ball = ballEntity ? ballEntity->Get<BallMainManager>() : nullptr;
+    Entity* gmEntity = ball ? game.world.Get(ball->GameManager) : nullptr;
+    GameManager* gm = gmEntity ? gmEntity->Get<GameManager>() : nullptr;
+    if (!ball || !gm) {
+        a.outcome = "error: no ball or controller in the part";
+        return a;
+    }
+    Entity* keeper = game.world.Get(gm->GK);
+    Entity* target = game.world.Get(gm->Target);
+
+    float t = 0, nextTap = 0.4f, pressTime = -1, releaseTime = -1;
+    bool tapHeld = false;
+    const float limit = 30;
+    while (t < limit) {
+        if (tapHeld) {
+            game.input.QueuePointerUp(0, kPressX, kPressY);
+            tapHeld = false;
+        } else if (!a.armed) {
+            if (ball->shootArea) {
+                a.armed = true;
+                a.armedAt = t;
+            } else if (ball->offTap) {
+                break;
+            } else if (t >= nextTap) {
+                game.input.QueuePointerDown(0, kPressX, kPressY);
+                tapHeld = true;
+                a.taps++;
+                nextTap = t + plan.tapInterval;
+            }
+        }
+        if (a.armed && pressTime < 0 && t >= a.armedAt + plan.pressAt && !tapHeld) {
+            game.input.QueuePointerDown(0, kPressX, kPressY);
+            pressTime = t;
+        }
+        if (pressTime >= 0 && releaseTime < 0 && t >= pressTime + plan.hold) {
+            game.input.QueuePointerUp(0, kPressX, kPressY);
+            releaseTime = t;
+        }
+        if (releaseTime >= 0 && !a.shot && ball->offTap) {
+            a.shot = true;
+            a.aimX = target ? target->Position().x : 0;
+            a.lift = ball->FForceUp;
+        }
+        if (gm->goal) {
+            a.goal = true;
+            break;
+        }
+        if (ball->offTap && !a.shot && releaseTime < 0) {
+            a.cutShort = true;
+            break;
+        }
+        if (releaseTime >= 0 && t > releaseTime + 3.1f) break;
+        game.Tick(kFrame);
+        t += kFrame;
+    }
+    if (keeper && keeper->animator) {
+        for (const char* d : kDives) {
+            if (keeper->animator->GetBool(d)) a.dive = d;
+        }
+    }
+    if (a.goal) a.outcome = "goal";
+    else if (a.cutShort) a.outcome = "blocked";
+    else if (!a.armed) a.outcome = "not armed";
+    else if (!a.shot) a.outcome = "no shot";
+    else if (gm->offArrow) a.outcome = "stopped";
+    else a.outcome = "missed";
+    if (onAttempt) onAttempt(level, part, plan, a);
+    return a;
+}
+
+std::optional<BotPlan> Bot::Solve(int level, int part, int* attempts) {
+    int count = 0;
+    for (float interval : {0.45f, 0.3f, 0.65f}) {
+        for (float hold : {0.05f, 0.45f, 0.65f, 0.8f, 0.25f}) {
+            bool armedOnce = false;
+            for (float press = 0.05f; press < 3.2f; press += 0.1f) {
+                BotPlan plan{interval, press, hold};
+                BotAttempt a = Play(level, part, plan);
+                count++;
+                armedOnce = armedOnce || a.armed;
+                if (a.goal) {
+                    if (attempts) *attempts = count;
+                    return plan;
+                }
+                if (!a.armed) break;  // this dribble never gets there: try another
+            }
+            if (!armedOnce) break;
+        }
+    }
+    if (attempts) *attempts = count;
+    return std::nullopt;
+}
+
+float Bot::Difficulty(int level, int part, int samples, const BotPlan* dribble) {
+    Random r(setup.seed * 7919 + level * 131 + part);
+    int goals = 0;
+    for (int i = 0; i < samples; i++) {
+        BotPlan plan;
+        plan.tapInterval = dribble ? dribble->tapInterval : 0.45f;
+        plan.pressAt = r.Range(0.0f, 3.0f);
+        plan.hold = r.Range(0.02f, 1.0f);
+        if (Play(level, part, plan).goal) goals++;
+    }
+    return samples > 0 ? static_cast<float>(goals) / samples : 0.0f;
+}

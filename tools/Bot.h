@@ -1,0 +1,60 @@
+#pragma once
+// The bot plays one part of a level through the player's own input: taps to dribble, a press
+// in the shooting area and its release. Every attempt is a fresh, deterministic run of the
+// part, so the bot finds timings that score by searching over re-runs.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One attempt: when to tap, when to press for the shot and how long to hold.
+struct BotPlan {
+    float tapInterval = 0.5f;  // seconds between dribble taps until the ball is armed
+    float pressAt = 0;         // seconds after the ball is armed
+    float hold = 0.05f;        // seconds the shooting press is held
+
+    std::string ToString() const;
+};
+
+struct BotAttempt {
+    bool armed = false;        // the ball reached the shooting area
+    bool shot = false;         // the shot was released
+    bool goal = false;
+    bool cutShort = false;     // a defender, the keeper or the limits ended it first
+    int taps = 0;
+    float armedAt = 0;         // seconds after the part started
+    float aimX = 0;            // where the aim target stood at the release
+    float lift = 0;            // the shot's lift
+    std::string dive;          // the keeper's animation, if he moved
+    std::string outcome;       // "goal", "stopped" (keeper or limits), "missed", "blocked", "not armed"
+};
+
+struct BotSetup {
+    std::string contentDir;    // empty: the build's content
+    std::string workDir;       // a scratch directory for the attempts' profiles
+    uint64_t seed = 1;
+    int forceLevel = 0;
+    int cutLevel = 0;
+};
+
+class Bot {
+public:
+    explicit Bot(BotSetup setup);
+
+    // The scene of level n ("01", "02", ...) and its number of parts.
+    static std::string LevelScene(int level);
+    int PartCount(int level);
+
+    BotAttempt Play(int level, int part, const BotPlan& plan);
+    // The first plan of a fixed search order that scores, or none.
+    std::optional<BotPlan> Solve(int level, int part, int* attempts = nullptr);
+    // The share of sampled press times and holds that score, with the dribble of a good plan.
+    float Difficulty(int level, int part, int samples, const BotPlan* dribble = nullptr);
+
+    // Each finished attempt, for the demo's printout.
+    std::function<void(int level, int part, const BotPlan&, const BotAttempt&)> onAttempt;
+
+private:
+    BotSetup setup;
+};

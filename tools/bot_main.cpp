@@ -1,0 +1,123 @@
+// zentrovale-bot: plays the levels through the player's input.
+//   zentrovale-bot solve [--levels A-B]        finds a scoring plan for every part and writes
+//                                               content/solutions.json
+//   zentrovale-bot difficulty [--samples N] [--levels A-B] [--out FILE]
+//                                               the share of sampled timings that score, per part
+//   zentrovale-bot demo [--levels A-B]          plays and prints every attempt
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Game.h"
+#include "tools/Bot.h"
+
+#ifndef ZV_CONTENT_DIR
+#define ZV_CONTENT_DIR "content"
+#endif
+
+namespace fs = std::filesystem;
+using ojson = nlohmann::ordered_json;
+
+// The abilities a level is meant to be won with, as its scene file states.
+static void LevelAbilities(const std::string& contentDir, int level, int& force, int& cut) {
+    force = cut = 0;
+    std::ifstream in(contentDir + "/scenes/" + Bot::LevelScene(level) + ".json");
+    auto j = nlohmann::json::parse(in, nullptr, false);
+    if (j.is_object() && j.contains("meta") && j["meta"].is_object()) {
+        force = j["meta"].value("forceLevel", 0);
+        cut = j["meta"].value("cutLevel", 0);
+    }
+}
+
+static int LevelCount(const std::string& contentDir) {
+    int n = 0;
+    while (fs::exists(contentDir + "/scenes/" + Bot::LevelScene(n + 1) + ".json")) n++;
+    return n;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: zentrovale-bot solve|difficulty|demo [--levels A-B] [--samples N] [--out FILE]\n");
+        return 2;
+    }
+    std::string mode = argv[1];
+    std::string contentDir = ZV_CONTENT_DIR;
+    int first = 1, last = LevelCount(contentDir), samples = 40;
+    std::string out;
+    for (int i = 2; i < argc; i++) {
+        std::string a = argv[i];
+        if (a == "--levels" && i + 1 < argc) {
+            if (std::sscanf(argv[++i], "%d-%d", &first, &last) == 1) last = first;
+        } else if (a == "--samples" && i + 1 < argc) {
+            samples = std::atoi(argv[++i]);
+        } else if (a == "--out" && i + 1 < argc) {
+            out = argv[++i];
+        } else if (a == "--content" && i + 1 < argc) {
+            contentDir = argv[++i];
+        } else {
+            std::fprintf(stderr, "zentrovale-bot: unknown option %s\n", a.c_str());
+            return 2;
+        }
+    }
+    fs::path work = fs::temp_directory_path() / ("zentrovale-bot-" + std::to_string(::getpid()));
+    fs::create_directories(work);
+
+    ojson solutions = ojson::object();
+    std::string report = "level part force  cut  scoring share\n";
+    bool allSolved = true;
+    for (int level = first; level <= last; level++) {
+        BotSetup setup;
+        setup.contentDir = contentDir;
+        setup.workDir = work.string();
+        LevelAbilities(contentDir, level, setup.forceLevel, setup.cutLevel);
+        Bot bot(setup);
+        if (mode == "demo") {
+            bot.onAttempt = [](int lv, int part, const BotPlan& plan, const BotAttempt& a) {
+                std::printf("level %02d part %d: %s -> taps %d, aim x %.1f, lift %.0f, keeper %s: %s\n", lv, part + 1,
+                            plan.ToString().c_str(), a.taps, a.aimX, a.lift, a.dive.empty() ? "stays" : a.dive.c_str(),
+                            a.outcome.c_str());
+                std::fflush(stdout);
+            };
+        }
+        int parts = bot.PartCount(level);
+        ojson list = ojson::array();
+        for (int part = 0; part < parts; part++) {
+            int attempts = 0;
+            std::optional<BotPlan> plan = bot.Solve(level, part, &attempts);
+            if (!plan) {
+                allSolved = false;
+                std::fprintf(stderr, "level %02d part %d: no scoring plan found in %d attempts\n", level, part + 1, attempts);
+                list.push_back(nullptr);
+                continue;
+            }
+            list.push_back({{"tapInterval", plan->tapInterval}, {"pressAt", plan->pressAt}, {"hold", plan->hold}});
+            if (mode == "solve") {
+                std::printf("level %02d part %d: %s (%d attempts)\n", level, part + 1, plan->ToString().c_str(), attempts);
+            }
+            if (mode == "difficulty") {
+                float share = bot.Difficulty(level, part, samples, &*plan);
+                char line[128];
+                std::snprintf(line, sizeof line, "%5d %4d %5d %4d  %5.1f%%  %s\n", level, part + 1, setup.forceLevel,
+                              setup.cutLevel, share * 100, std::string(static_cast<size_t>(share * 50 + 0.5f), '#').c_str());
+                report += line;
+                std::printf("%s", line);
+                std::fflush(stdout);
+            }
+        }
+        solutions[Bot::LevelScene(level)] = {{"forceLevel", setup.forceLevel}, {"cutLevel", setup.cutLevel}, {"parts", list}};
+    }
+    if (mode == "solve") {
+        std::string path = out.empty() ? contentDir + "/solutions.json" : out;
+        std::ofstream(path) << ojson{{"levels", solutions}}.dump(1) << "\n";
+        std::printf("wrote %s\n", path.c_str());
+    }
+    if (mode == "difficulty" && !out.empty()) std::ofstream(out) << report;
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    return allSolved ? 0 : 1;
+}

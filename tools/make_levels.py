@@ -1,0 +1,507 @@
+#!/usr/bin/env python3
+"""Writes the level content: the shared level templates and one scene file per level.
+
+The levels are described compactly in LEVELS below; run this after changing them:
+    python3 tools/make_levels.py
+It rewrites content/templates/level.json, content/scenes/NN.json and content/scenes.json.
+
+World scale: 2.4 units to the metre. The goal line is z = 0 with the goal centred on x = 0;
+play runs toward +z, so set pieces start at negative z.
+"""
+
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+CONTENT = os.path.join(ROOT, "content")
+
+GOAL_HALF = 8.8     # half the goal mouth
+GOAL_HEIGHT = 5.86
+NET_DEPTH = 4.8
+POST = 0.25         # post radius
+
+# Shot strength and swerve per ability level (0..9), and the kit palette.
+FORCES = [78, 82, 86, 90, 94, 98, 102, 106, 110, 115]
+CUTS = [0.6, 1.0, 1.4, 1.8, 2.2, 2.6, 3.0, 3.4, 3.8, 4.2]
+PALETTE = [
+    [0.85, 0.10, 0.12, 1],  # 0 red
+    [0.10, 0.30, 0.85, 1],  # 1 blue
+    [0.98, 0.85, 0.10, 1],  # 2 yellow
+    [0.10, 0.60, 0.25, 1],  # 3 green
+    [0.97, 0.97, 0.97, 1],  # 4 white
+    [0.10, 0.10, 0.12, 1],  # 5 black
+    [0.95, 0.50, 0.10, 1],  # 6 orange
+    [0.50, 0.15, 0.65, 1],  # 7 purple
+    [0.45, 0.80, 0.95, 1],  # 8 sky blue
+]
+
+
+def box_collider(size, center=(0, 0, 0), trigger=False):
+    c = {"shape": "box", "size": list(size), "center": list(center)}
+    if trigger:
+        c["isTrigger"] = True
+    return c
+
+
+def text(name, rect, value, size=40, active=True, color=(1, 1, 1, 1), align=None, hide_after=None):
+    w = {"kind": "text", "rect": list(rect), "text": value, "fontSize": size, "color": list(color)}
+    if align:
+        w["align"] = align
+    e = {"name": name, "widget": w}
+    if not active:
+        e["active"] = False
+    if hide_after:
+        e["behaviours"] = [{"type": "HideAfter", "fields": {"seconds": hide_after}}]
+    return e
+
+
+def panel(name, rect=None, color=(0, 0, 0, 0.5), sprite="rounded", children=None, active=True, stretch=False):
+    w = {"kind": "panel", "color": list(color), "sprite": sprite}
+    if stretch:
+        w["stretch"] = True
+    else:
+        w["rect"] = list(rect)
+    e = {"name": name, "widget": w}
+    if not active:
+        e["active"] = False
+    if children:
+        e["children"] = children
+    return e
+
+
+def button(name, rect, label, method, target="CanvasMenu", color=(0.1, 0.55, 0.2, 1), size=40, arg=None):
+    click = {"target": target, "method": method}
+    if arg is not None:
+        click["arg"] = arg
+    return {"name": name,
+            "widget": {"kind": "button", "rect": list(rect), "color": list(color), "sprite": "pill", "onClick": click},
+            "children": [text("Label", (0, 0, rect[2], rect[3]), label, size)]}
+
+
+# --- Templates shared by every level ----------------------------------------------------
+
+def stadium():
+    """Pitch, goal with its colliders, the limits around it, stands and boards."""
+    children = [
+        {"name": "Pitch", "position": [0, 0, -126], "scale": [163, 1, 252], "mesh": {"mesh": "pitch"},
+         "collider": box_collider((1, 1, 1), (0, -0.5, 0))},
+        {"name": "GoalFrame", "mesh": {"mesh": "goal"}},
+        # Posts and bar ring the ball back into play; the net soaks it up.
+        {"name": "PostLeft", "tag": "Uprights", "position": [-GOAL_HALF - POST, GOAL_HEIGHT / 2, 0],
+         "collider": box_collider((2 * POST, GOAL_HEIGHT + 2 * POST, 2 * POST))},
+        {"name": "PostRight", "tag": "Uprights", "position": [GOAL_HALF + POST, GOAL_HEIGHT / 2, 0],
+         "collider": box_collider((2 * POST, GOAL_HEIGHT + 2 * POST, 2 * POST))},
+        {"name": "Crossbar", "tag": "Uprights", "position": [0, GOAL_HEIGHT + POST, 0],
+         "collider": box_collider((2 * GOAL_HALF + 4 * POST, 2 * POST, 2 * POST))},
+        {"name": "NetBack", "tag": "GoalBound", "position": [0, GOAL_HEIGHT / 2, NET_DEPTH],
+         "collider": box_collider((2 * GOAL_HALF + 1, GOAL_HEIGHT + 1, 0.4))},
+        {"name": "NetLeft", "tag": "GoalBound", "position": [-GOAL_HALF - 0.6, GOAL_HEIGHT / 2, NET_DEPTH / 2 + 0.5],
+         "collider": box_collider((0.4, GOAL_HEIGHT + 1, NET_DEPTH - 0.6))},
+        {"name": "NetRight", "tag": "GoalBound", "position": [GOAL_HALF + 0.6, GOAL_HEIGHT / 2, NET_DEPTH / 2 + 0.5],
+         "collider": box_collider((0.4, GOAL_HEIGHT + 1, NET_DEPTH - 0.6))},
+        {"name": "NetRoof", "tag": "GoalBound", "position": [0, GOAL_HEIGHT + 0.7, NET_DEPTH / 2 + 0.5],
+         "collider": box_collider((2 * GOAL_HALF + 1, 0.4, NET_DEPTH - 0.6))},
+        # The ball is in once wholly over the line.
+        {"name": "GoalTrigger", "tag": "Goal", "position": [0, GOAL_HEIGHT / 2, 2.6],
+         "collider": box_collider((2 * GOAL_HALF, GOAL_HEIGHT, 3.2), trigger=True)},
+        {"name": "LimitsLeft", "tag": "Limits", "position": [-45, 15, 8],
+         "collider": box_collider((70, 30, 14), trigger=True)},
+        {"name": "LimitsRight", "tag": "Limits", "position": [45, 15, 8],
+         "collider": box_collider((70, 30, 14), trigger=True)},
+        {"name": "LimitsHigh", "tag": "Limits", "position": [0, 19, 8],
+         "collider": box_collider((20.5, 24, 14), trigger=True)},
+        {"name": "LimitsBehind", "tag": "Limits", "position": [0, 15, 17],
+         "collider": box_collider((200, 30, 4), trigger=True)},
+        {"name": "LimitsWideLeft", "tag": "Limits", "position": [-86, 15, -120],
+         "collider": box_collider((8, 30, 240), trigger=True)},
+        {"name": "LimitsWideRight", "tag": "Limits", "position": [86, 15, -120],
+         "collider": box_collider((8, 30, 240), trigger=True)},
+        {"name": "StandsBehind", "position": [0, 0, 30], "scale": [200, 24, 16], "mesh": {"mesh": "stands"}},
+        {"name": "StandsLeft", "position": [-100, 0, -120], "rotation": [0, 90, 0], "scale": [240, 24, 16],
+         "mesh": {"mesh": "stands"}},
+        {"name": "StandsRight", "position": [100, 0, -120], "rotation": [0, -90, 0], "scale": [240, 24, 16],
+         "mesh": {"mesh": "stands"}},
+    ]
+    for i, x in enumerate([-48, -24, 24, 48]):
+        children.append({"name": "Board%d" % i, "position": [x, 0, 10], "scale": [22, 2.2, 0.4],
+                         "mesh": {"mesh": "board"}})
+    return {"children": children}
+
+
+def level_ui():
+    """The level's UI shell: score line, clock, counters, continue offer, captions, panels."""
+    score = panel("ResultComp", (150, 30, 420, 90), (0.05, 0.08, 0.2, 0.85), children=[
+        {"name": "Team1Color", "widget": {"kind": "image", "rect": [16, 25, 40, 40], "sprite": "circle"}},
+        text("team1result", (66, 0, 80, 90), "0", 56),
+        text("Dash", (146, 0, 40, 90), "-", 56),
+        text("team2result", (186, 0, 80, 90), "0", 56),
+        {"name": "Team2Color", "widget": {"kind": "image", "rect": [276, 25, 40, 40], "sprite": "circle"}},
+    ], active=False)
+    train = panel("ResultTrain", (230, 30, 180, 90), (0.05, 0.08, 0.2, 0.85), children=[
+        {"name": "TrainColor", "widget": {"kind": "image", "rect": [20, 25, 40, 40], "sprite": "circle"}},
+        text("TrainResult", (70, 0, 100, 90), "0", 56),
+    ], active=False)
+    clock = panel("Clock", (290, 124, 140, 50), (0, 0, 0, 0.55), children=[text("timer", (0, 0, 140, 50), "00:00", 34)])
+    coin = {"name": "BtnCoin", "widget": {"kind": "button", "rect": [530, 1180, 170, 70], "color": [0.1, 0.1, 0.1, 0.7],
+                                          "sprite": "pill"},
+            "children": [{"name": "Icon", "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "coin",
+                                                     "color": [1, 0.82, 0.1, 1]}},
+                         text("coinTxt", (60, 0, 105, 70), "0", 36)]}
+    heart = {"name": "BtnHeart", "widget": {"kind": "button", "rect": [20, 1180, 170, 70], "color": [0.1, 0.1, 0.1, 0.7],
+                                            "sprite": "pill"},
+             "children": [{"name": "Icon", "animator": {"controller": "heart", "enabled": False},
+                           "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "heart",
+                                      "color": [0.9, 0.1, 0.2, 1]}},
+                          text("heartTxt", (60, 0, 105, 70), "", 36)]}
+    cont = panel("PanelContinue", stretch=True, color=(0, 0, 0, 0.6), sprite="", active=False, children=[
+        text("Title", (60, 380, 600, 90), "Missed! Try this part again?", 44),
+        {"name": "ContinueBtn", "widget": {"kind": "button", "rect": [235, 520, 250, 250], "sprite": "circle",
+                                           "color": [0.1, 0.6, 0.25, 1], "fillRadial": True, "fillAmount": 1},
+         "children": [text("Label", (0, 70, 250, 60), "Continue", 40), text("Price", (0, 130, 250, 50), "20 coins", 32)]},
+    ])
+    loading = panel("PanelLoading", stretch=True, color=(0.02, 0.1, 0.04, 0.92), sprite="", active=False,
+                    children=[text("Label", (0, 600, 720, 80), "Loading...", 48)])
+    final_comp = panel("PanelFinalLevelComp", stretch=True, color=(0, 0, 0, 0.7), sprite="", active=False, children=[
+        text("Title", (0, 300, 720, 100), "Full time!", 72),
+        text("team1resultF", (180, 450, 140, 120), "0", 96),
+        text("Dash", (320, 450, 80, 120), "-", 96),
+        text("team2resultF", (400, 450, 140, 120), "0", 96),
+        panel("RewardComp", (210, 620, 300, 90), (1, 0.82, 0.1, 0.9), children=[text("Label", (0, 0, 300, 90), "+50 coins", 44, color=(0.1, 0.1, 0.1, 1))]),
+        button("Next", (210, 800, 300, 110), "Next", "BtnFinalPanel"),
+    ])
+    final_train = panel("PanelFinalLevelTrain", stretch=True, color=(0, 0, 0, 0.7), sprite="", active=False, children=[
+        text("Title", (0, 300, 720, 100), "Training complete!", 64),
+        text("trainResultF", (0, 450, 720, 120), "0", 96),
+        panel("RewardTrain", (210, 620, 300, 90), (1, 0.82, 0.1, 0.9), children=[text("Label", (0, 0, 300, 90), "+30 coins", 44, color=(0.1, 0.1, 0.1, 1))]),
+        button("Next", (210, 800, 300, 110), "Next", "BtnFinalPanel"),
+    ])
+    captions = {"name": "Captions", "children": [
+        panel("RedEffect", stretch=True, color=(0.9, 0.05, 0.05, 0.35), sprite="", active=False),
+        text("Shoot0", (0, 900, 720, 100), "Shoot!", 80, active=False, hide_after=1.2),
+        text("Shoot1", (0, 900, 720, 100), "Now!", 80, active=False, hide_after=1.2),
+        text("Shoot2", (0, 900, 720, 100), "Take aim!", 80, active=False, hide_after=1.2),
+        text("CompGoal0", (0, 500, 720, 140), "GOAL!", 120, active=False, color=(1, 0.85, 0.1, 1)),
+        text("CompGoal1", (0, 500, 720, 140), "What a strike!", 90, active=False, color=(1, 0.85, 0.1, 1)),
+        text("CompGoal2", (0, 500, 720, 140), "Top corner!", 90, active=False, color=(1, 0.85, 0.1, 1)),
+        text("TrainGoal0", (0, 500, 720, 140), "Nice one!", 90, active=False),
+        text("TrainGoal1", (0, 500, 720, 140), "Well done!", 90, active=False),
+    ]}
+    for i in range(3):
+        captions["children"].append(text("Pos%d" % i, (40, 220, 640, 120), "", 44, active=False, hide_after=2.0))
+    ui_fields = {
+        "BtnCoin": "CanvasMenu/BtnCoin", "BtnHeart": "CanvasMenu/BtnHeart",
+        "ResultComp": "CanvasMenu/ResultComp", "ResultTrain": "CanvasMenu/ResultTrain",
+        "PanelContinue": "CanvasMenu/PanelContinue", "ContinueBtn": "CanvasMenu/PanelContinue/ContinueBtn",
+        "PanelLoading": "CanvasMenu/PanelLoading",
+        "PanelFinalLevelTrain": "CanvasMenu/PanelFinalLevelTrain", "PanelFinalLevelComp": "CanvasMenu/PanelFinalLevelComp",
+        "coinTxt": "CanvasMenu/BtnCoin/coinTxt",
+        "team1result": "CanvasMenu/ResultComp/team1result", "team2result": "CanvasMenu/ResultComp/team2result",
+        "TrainResult": "CanvasMenu/ResultTrain/TrainResult", "timer": "CanvasMenu/Clock/timer",
+        "Team1Color": "CanvasMenu/ResultComp/Team1Color", "Team2Color": "CanvasMenu/ResultComp/Team2Color",
+        "TrainColor": "CanvasMenu/ResultTrain/TrainColor",
+        "team1resultF": "CanvasMenu/PanelFinalLevelComp/team1resultF",
+        "team2resultF": "CanvasMenu/PanelFinalLevelComp/team2resultF",
+        "trainResultF": "CanvasMenu/PanelFinalLevelTrain/trainResultF",
+        "RewardComp": "CanvasMenu/PanelFinalLevelComp/RewardComp",
+        "RewardTrain": "CanvasMenu/PanelFinalLevelTrain/RewardTrain",
+        "Colors": PALETTE, "forces": FORCES, "cuts": CUTS,
+    }
+    return {"name": "CanvasMenu", "widget": {"kind": "canvas"},
+            "behaviours": [{"type": "UiHandler", "fields": ui_fields}],
+            "children": [score, train, clock, coin, heart, captions, cont, final_comp, final_train, loading]}
+
+
+def captions_manager():
+    base = "CanvasMenu/Captions/"
+    return {"name": "UIDs", "behaviours": [{"type": "UiDialogueManager", "fields": {
+        "RedEffect": base + "RedEffect",
+        "Shoot": [base + "Shoot%d" % i for i in range(3)],
+        "CompGoal": [base + "CompGoal%d" % i for i in range(3)],
+        "TrainGoal": [base + "TrainGoal%d" % i for i in range(2)],
+        "CompPos": [base + "Pos%d" % i for i in range(3)],
+        "TrainPos": [base + "Pos%d" % i for i in range(3)],
+    }}]}
+
+
+def figure(name, x, z, facing, shirt, shorts):
+    """A standing player figure made of primitives."""
+    return {"name": name, "position": [x, 0, z], "rotation": [0, facing, 0], "children": [
+        {"name": "LegL", "position": [-0.35, 1.0, 0], "scale": [0.42, 0.5, 0.42], "mesh": {"mesh": "capsule", "material": "Skin"}},
+        {"name": "LegR", "position": [0.35, 1.0, 0], "scale": [0.42, 0.5, 0.42], "mesh": {"mesh": "capsule", "material": "Skin"}},
+        {"name": "Shorts", "position": [0, 2.0, 0], "scale": [1.2, 0.6, 0.7], "mesh": {"mesh": "box", "material": shorts}},
+        {"name": "Torso", "position": [0, 2.85, 0], "scale": [1.25, 1.2, 0.7], "mesh": {"mesh": "box", "material": shirt}},
+        {"name": "ArmL", "position": [-0.85, 2.9, 0], "rotation": [0, 0, -160], "scale": [0.34, 0.55, 0.34], "mesh": {"mesh": "capsule", "material": shirt}},
+        {"name": "ArmR", "position": [0.85, 2.9, 0], "rotation": [0, 0, 160], "scale": [0.34, 0.55, 0.34], "mesh": {"mesh": "capsule", "material": shirt}},
+        {"name": "Head", "position": [0, 3.85, 0], "scale": [0.75, 0.8, 0.75], "mesh": {"mesh": "head", "material": "Skin"}},
+    ]}
+
+
+def victory():
+    cams = []
+    spots = [([-14, 7, -18], [20, 35, 0]), ([14, 5, -12], [12, -40, 0]), ([0, 12, -30], [20, 0, 0])]
+    for i, (pos, rot) in enumerate(spots):
+        cams.append({"name": "Cam%d" % i, "active": False, "position": pos, "rotation": rot,
+                     "camera": {"fov": 50, "near": 0.3, "far": 500, "depth": 1}})
+    fans = [figure("Hero", 0, -6, 180, "PlayerShirt", "PlayerShorts"),
+            figure("Mate1", -3, -9, 160, "PlayerShirt", "PlayerShorts"),
+            figure("Mate2", 3, -9, 200, "PlayerShirt", "PlayerShorts")]
+    for f in fans:
+        f["animator"] = {"controller": "celebrate"}
+    return {"name": "Victory", "active": False,
+            "animator": {"controller": "celebrate", "enabled": False},
+            "behaviours": [{"type": "VictoryHandler", "fields": {"Cam": ["Victory/Cam%d" % i for i in range(3)]}},
+                           {"type": "VictoryAnimHandler"}],
+            "children": cams + fans}
+
+
+def part_template():
+    """One set piece. Levels copy it per part and add the wall, chasers and obstacles."""
+    return {
+        "active": False,
+        "children": [
+            {"name": "GameManager", "behaviours": [{"type": "GameManager", "fields": {
+                "Ball": "Ball", "ShootArrow": "ArrowRig", "Target": "AimTarget", "GKCenter": "GkCenter",
+                "GK": "Goalkeeper", "FinalCamPos": "FinalCamPos",
+                "Taps": "SfxTaps", "Goal": "SfxGoal", "Shoot": "SfxShoot", "Uprights": "SfxUprights",
+                "Whistle": "SfxWhistle"}}]},
+            {"name": "Ball", "tag": "Player", "position": [0, 0.5, -40], "mesh": {"mesh": "ball"},
+             "body": {"kind": "dynamic", "mass": 0.35, "drag": 0.12, "angularDrag": 0.8, "bounciness": 0.45,
+                      "friction": 0.6, "continuous": True},
+             "collider": {"shape": "sphere", "radius": 0.5},
+             "behaviours": [{"type": "BallMainManager", "fields": {
+                 "GameManager": "GameManager", "FTarget": "AimTarget", "ForceShoot": 5, "FForceUp": 13,
+                 "fShootRotate": 0.6, "MaxForceUp": 330, "GroundShootMaxForce": 60, "FixTimeSpeedUp": 36,
+                 "TapParticle": "FxTap", "ShootParticle": "FxKick", "ShootGrass": "FxTurf"}}],
+             # The ball's first child: a ring that marks the ball in play.
+             "children": [{"name": "Marker", "position": [0, -0.48, 0], "scale": [1.8, 1, 1.8],
+                           "mesh": {"mesh": "marker"}}]},
+            {"name": "ArrowRig", "behaviours": [{"type": "ArrowHandler", "fields": {
+                "Target": "AimTarget", "Ball": "Ball", "Arrow": "ArrowRig/Arrow", "GateCenter": "GateCenter",
+                "CamHelper": "CamHelper"}}],
+             "children": [{"name": "Arrow", "active": False, "scale": [1.6, 1, 9], "mesh": {"mesh": "arrow"},
+                           "children": [{"name": "Charge", "animator": {"controller": "charge", "enabled": False},
+                                         "mesh": {"mesh": "arrow"}, "scale": [1, 1, 1], "position": [0, 0.02, 0]}]}]},
+            {"template": "AimTarget", "name": "AimTarget", "position": [0, 2.9, 0]},
+            {"name": "GateCenter", "position": [0, 2.9, 0]},
+            {"name": "CamHelper", "position": [0, 1, -40]},
+            {"template": "GkCenter", "name": "GkCenter", "position": [0, 0, 0],
+             "behaviours": [{"type": "GkCenterHandler", "fields": {"AiGkAgent": "Goalkeeper"}}]},
+            {"template": "Goalkeeper", "name": "Goalkeeper", "position": [0, 0, 1.2], "rotation": [0, 180, 0]},
+            {"name": "FinalCamPos", "position": [0, 6, -22]},
+            {"name": "ShootArea", "tag": "ShootArea", "position": [0, 1, -40],
+             "collider": box_collider((60, 4, 8), trigger=True)},
+            {"name": "Main Camera", "tag": "MainCamera", "position": [0, 7.5, -57],
+             "camera": {"fov": 50, "near": 0.3, "far": 600},
+             "behaviours": [{"type": "CameraHandler", "fields": {
+                 "JustLook": "LookPoint", "FollowPosition": True, "Xoffset": 0.6, "FollowMode": 0,
+                 "Lerp": True, "LerpSpeed": 0.08}}]},
+            {"name": "LookPoint", "position": [0, 2, -10]},
+            {"name": "PlayControl", "widget": {"kind": "canvas", "sortOrder": -1},
+             "children": [{"name": "Touch", "widget": {"kind": "touch", "stretch": True, "color": [0, 0, 0, 0],
+                                                       "onDown": {"target": "Ball", "method": "BallTap"},
+                                                       "onUp": {"target": "Ball", "method": "FinalShoot"}}}]},
+        ],
+    }
+
+
+# --- Levels -----------------------------------------------------------------------------
+
+# A part: kind ("open", "free", "penalty"), ball (x, z), score (them, us), minute, sweep
+# (half width, speed) of the aim target, and what stands in the way. Walls and chasers are
+# lists of (x, z) or (x, z, speed, mode); obstacles (template, x, y, z, overrides).
+def P(kind, ball, score, minute, sweep=(7, 3), wall=(), chasers=(), obstacles=(), keeper=None, force=0, cut=0,
+      caption=None):
+    return dict(kind=kind, ball=ball, score=score, minute=minute, sweep=sweep, wall=wall, chasers=chasers,
+                obstacles=obstacles, keeper=keeper or {}, caption=caption)
+
+
+SLIDE = {"ActiveMove": True, "ActiveLimitMove": True, "WorldSpaceMove": True, "SelectAxis": 0}
+SPIN = {"ActiveRotate": True, "SelectAxis": 1}
+SWING = {"ActiveRotate": True, "ActiveLimitRotate": True, "SelectAxis": 2}
+GROW = {"ActiveScale": True, "ReverseAtMax": True, "SelectAxis": 1}
+BLINK = {"ActiveHideSystem": True}
+
+
+def ob(template, x, y, z, **fields):
+    return (template, x, y, z, fields)
+
+
+LEVELS = [
+    # 1: training; a free shot, a penalty, and a first dribble.
+    dict(training=True, kit=(1, 4), gk=[0.95, 0.8, 0.1, 1], parts=[
+        P("open", (0, -34), (0, 0), 0, sweep=(6, 2), caption="Training: tap to dribble, hold and release to shoot"),
+        P("penalty", (0, -26.4), (0, 1), 5, sweep=(6, 2.5), caption="Training: penalties"),
+        P("open", (4, -60), (0, 2), 10, sweep=(6, 2.5), caption="Training: dribble into the box, then shoot"),
+    ]),
+    # 2: a cup tie decided by set pieces.
+    dict(training=False, kit=(0, 4), gk=[0.2, 0.8, 0.3, 1], parts=[
+        P("free", (-6, -62), (1, 0), 70, sweep=(7, 2.5), wall=[(-3, -40), (-1.5, -40), (0, -40)]),
+        P("open", (0, -70), (1, 1), 80, sweep=(7, 3), chasers=[(6, -50, 5.0, "tackle")]),
+        P("penalty", (0, -26.4), (1, 2), 89, sweep=(7, 3)),
+    ]),
+    # 3: training against moving boards.
+    dict(training=True, kit=(2, 5), gk=[0.9, 0.3, 0.6, 1], parts=[
+        P("open", (0, -40), (0, 0), 0, sweep=(7, 3), obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=2.5, LimitMove=6, **SLIDE)]),
+        P("open", (-8, -45), (0, 1), 5, sweep=(7, 3), obstacles=[ob("ObstaclePost", -3, 0, -25, RotateSpeed=30, **SPIN),
+                                                                ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)]),
+        P("free", (8, -64), (0, 2), 10, sweep=(7, 3), wall=[(1, -42), (2.5, -42), (4, -42), (5.5, -42)]),
+    ]),
+    # 4: derby, defenders close down.
+    dict(training=False, kit=(3, 4), gk=[0.1, 0.1, 0.1, 1], parts=[
+        P("open", (-10, -72), (0, 0), 30, sweep=(7, 3.2), chasers=[(-4, -55, 5.5, "tackle"), (6, -52, 5.0, "attack")]),
+        P("free", (5, -70), (1, 0), 55, sweep=(7, 3.2), wall=[(0, -48), (1.5, -48), (3, -48), (4.5, -48)]),
+        P("penalty", (0, -26.4), (1, 1), 88, sweep=(7.5, 3.5)),
+    ]),
+    # 5: training, blinking and swinging bars.
+    dict(training=True, kit=(6, 5), gk=[0.3, 0.3, 0.9, 1], parts=[
+        P("open", (0, -44), (0, 0), 0, sweep=(7, 3.2), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=1.2, OffTime=0.8, **BLINK)]),
+        P("open", (6, -50), (0, 1), 5, sweep=(7, 3.2), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING)]),
+        P("free", (-4, -66), (0, 2), 10, sweep=(7.5, 3.2), wall=[(-4, -44), (-2.5, -44), (-1, -44), (0.5, -44)],
+          obstacles=[ob("ObstacleBoard", 0, 0, -14, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
+    ]),
+    # 6: away at the league leaders.
+    dict(training=False, kit=(1, 1), gk=[0.95, 0.5, 0.1, 1], parts=[
+        P("free", (-10, -68), (2, 1), 60, sweep=(7.5, 3.4), wall=[(-6, -46), (-4.5, -46), (-3, -46), (-1.5, -46)]),
+        P("open", (0, -74), (2, 2), 75, sweep=(7.5, 3.4), chasers=[(-5, -54, 6.0, "tackle"), (5, -54, 6.0, "tackle")]),
+        P("free", (10, -74), (2, 3), 85, sweep=(7.5, 3.4), wall=[(2, -50), (3.5, -50), (5, -50), (6.5, -50)],
+          obstacles=[ob("ObstacleFigure", -3, 0, -12, MoveSpeed=2, LimitMove=4, **SLIDE)]),
+    ]),
+    # 7: training, growing posts.
+    dict(training=True, kit=(7, 4), gk=[0.2, 0.9, 0.9, 1], parts=[
+        P("open", (0, -48), (0, 0), 0, sweep=(7.5, 3.5), obstacles=[ob("ObstaclePost", -2, 0, -20, ScaleSpeed=0.4, MaxScale=2, **GROW),
+                                                                ob("ObstaclePost", 3, 0, -24, ScaleSpeed=0.5, MaxScale=2, **GROW)]),
+        P("penalty", (0, -26.4), (0, 1), 5, sweep=(8, 4)),
+        P("open", (-6, -56), (0, 2), 10, sweep=(7.5, 3.5), chasers=[(0, -40, 5.5, "attack")],
+          obstacles=[ob("ObstacleBoard", 0, 0, -16, MoveSpeed=3, LimitMove=6, **SLIDE)]),
+    ]),
+    # 8: a semi-final.
+    dict(training=False, kit=(5, 4), gk=[0.9, 0.1, 0.1, 1], parts=[
+        P("open", (8, -78), (0, 0), 20, sweep=(7.5, 3.6), chasers=[(2, -60, 6.0, "tackle"), (-6, -56, 6.0, "attack")],
+          obstacles=[ob("ObstacleBar", 0, 3, -22, RotateSpeed=30, LimitRotate=30, **SWING)]),
+        P("free", (-8, -72), (1, 0), 65, sweep=(7.5, 3.6), wall=[(-5, -50), (-3.5, -50), (-2, -50), (-0.5, -50), (1, -50)]),
+        P("penalty", (0, -26.4), (1, 1), 90, sweep=(8, 4.2)),
+    ]),
+    # 9: training, everything moves.
+    dict(training=True, kit=(8, 5), gk=[0.6, 0.2, 0.8, 1], parts=[
+        P("open", (0, -50), (0, 0), 0, sweep=(8, 3.8), obstacles=[ob("ObstacleBoard", -4, 0, -18, MoveSpeed=3.5, LimitMove=6, **SLIDE),
+                                                              ob("ObstacleBar", 0, 4.2, -26, OnTime=1.0, OffTime=1.0, StayCollider=False, **BLINK)]),
+        P("free", (0, -64), (0, 1), 5, sweep=(8, 3.8), wall=[(-2.5, -42), (-1, -42), (0.5, -42), (2, -42)],
+          obstacles=[ob("ObstaclePost", 0, 0, -14, RotateSpeed=40, **SPIN)]),
+        P("open", (-10, -62), (0, 2), 10, sweep=(8, 3.8), chasers=[(-2, -46, 6.5, "tackle")],
+          obstacles=[ob("ObstacleFigure", 3, 0, -16, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
+    ]),
+    # 10: the final's first half.
+    dict(training=False, kit=(4, 5), gk=[0.1, 0.5, 0.9, 1], parts=[
+        P("free", (12, -70), (0, 0), 25, sweep=(8, 4), wall=[(4, -48), (5.5, -48), (7, -48), (8.5, -48)],
+          obstacles=[ob("ObstacleBoard", -2, 0, -12, MoveSpeed=3, LimitMove=5, **SLIDE)]),
+        P("open", (-6, -80), (1, 0), 38, sweep=(8, 4), chasers=[(-8, -62, 6.5, "tackle"), (4, -60, 6.5, "attack")]),
+        P("penalty", (0, -26.4), (1, 1), 45, sweep=(8.5, 4.5)),
+    ]),
+    # 11: training for the decider.
+    dict(training=True, kit=(2, 1), gk=[0.95, 0.95, 0.2, 1], parts=[
+        P("open", (0, -56), (0, 0), 0, sweep=(8, 4.2), obstacles=[ob("ObstacleBar", 0, 3.5, -18, RotateSpeed=35, LimitRotate=40, **SWING),
+                                                              ob("ObstaclePost", -5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW),
+                                                              ob("ObstaclePost", 5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW)]),
+        P("free", (-12, -66), (0, 1), 5, sweep=(8, 4.2), wall=[(-7, -44), (-5.5, -44), (-4, -44), (-2.5, -44), (-1, -44)]),
+        P("open", (6, -66), (0, 2), 10, sweep=(8, 4.2), chasers=[(0, -50, 7.0, "attack"), (8, -46, 6.0, "tackle")]),
+    ]),
+    # 12: the final.
+    dict(training=False, kit=(0, 5), gk=[0.1, 0.1, 0.1, 1], parts=[
+        P("free", (-9, -74), (1, 1), 82, sweep=(8, 4.4), wall=[(-6, -52), (-4.5, -52), (-3, -52), (-1.5, -52), (0, -52)],
+          obstacles=[ob("ObstacleFigure", 2, 0, -12, MoveSpeed=3, LimitMove=4, **SLIDE)]),
+        P("open", (8, -82), (1, 1), 88, sweep=(8, 4.4), chasers=[(4, -64, 7.0, "tackle"), (-4, -60, 7.0, "attack")],
+          obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=3.5, LimitMove=6, **SLIDE)]),
+        P("penalty", (0, -26.4), (1, 1), 120, sweep=(9, 5)),
+    ]),
+]
+
+
+def part_entity(level_no, index, part, training):
+    bx, bz = part["ball"]
+    kind = part["kind"]
+    ball_fields = {"penalty": kind == "penalty", "freeKick": kind == "free"}
+    # Set pieces start in the shooting area; open play starts short of it.
+    area_z = bz if kind != "open" else min(-30.0, bz + 16)
+    area_depth = 6 if kind != "open" else 14
+    cam_z = bz - 17
+    children = [
+        {"name": "Ball", "position": [bx, 0.5, bz], "behaviours": [{"type": "BallMainManager", "fields": ball_fields}]},
+        {"name": "CamHelper", "position": [bx, 1, bz]},
+        {"name": "ShootArea", "position": [0, 1, area_z], "collider": box_collider((120, 4, area_depth), trigger=True)},
+        {"name": "Main Camera", "position": [bx * 0.6, 7.5, cam_z], "rotation": [6, 0, 0]},
+        {"name": "FinalCamPos", "position": [bx * 0.3, 6.5, min(-20.0, bz + 30)]},
+        {"name": "AimTarget", "behaviours": [{"type": "TargetMove", "fields": {
+            "LimitMove": part["sweep"][0], "MoveSpeed": part["sweep"][1]}}]},
+    ]
+    if part["keeper"]:
+        children.append({"name": "Goalkeeper", "behaviours": [{"type": "AiGkHandler", "fields": part["keeper"]}]})
+    for i, w in enumerate(part["wall"]):
+        children.append({"template": "DefenceZone", "name": "Wall%d" % i, "position": [w[0], 0, w[1]],
+                         "behaviours": [{"type": "AIHandler", "fields": {"wallDefence": True}}]})
+    for i, c in enumerate(part["chasers"]):
+        x, z, speed, mode = c
+        children.append({"template": "DefenceZone", "name": "Chaser%d" % i, "position": [x, 0, z],
+                         "behaviours": [{"type": "AIHandler", "fields": {
+                             "speed": speed, "tackleMode": mode == "tackle", "attackMode": mode == "attack"}}]})
+    for i, (template, x, y, z, fields) in enumerate(part["obstacles"]):
+        children.append({"template": template, "name": "Obstacle%d" % i, "position": [x, y, z],
+                         "behaviours": [{"type": "ObstacleManager", "fields": fields}]})
+    return {"template": "Part", "name": "Part%d" % (index + 1), "children": children}
+
+
+def caption_for(part, training):
+    if part["caption"]:
+        return part["caption"]
+    them, us = part["score"]
+    what = {"open": "Open play", "free": "Free kick", "penalty": "Penalty"}[part["kind"]]
+    return "%d' %d-%d  %s" % (part["minute"], us, them, what)
+
+
+def level_scene(number, level):
+    name = "%02d" % number
+    training = level["training"]
+    parts = level["parts"]
+    shirt, shorts = level["kit"]
+    entities = [
+        {"name": "SceneHandler", "behaviours": [{"type": "SceneHandler", "fields": {
+            "training": training, "AiShirt": shirt, "AiShorts": shorts,
+            "GKKit": "GKKit", "AiShirtMat": "AiShirt", "AiShortsMat": "AiShorts", "GKColor": level["gk"],
+            "Part": ["Part%d" % (i + 1) for i in range(len(parts))], "Victory": "Victory",
+            "SfxViewers": "SfxViewers", "SfxTraining": "SfxTraining",
+            "result": [{"team1": p["score"][0], "team2": p["score"][1], "time": p["minute"] * 60.0} for p in parts],
+        }}]},
+        {"template": "Stadium", "name": "Stadium"},
+        level_ui(),
+        captions_manager(),
+        victory(),
+        {"name": "Sun", "position": [30, 60, -40]},
+    ]
+    ui = entities[2]
+    for i, p in enumerate(parts):
+        ui["children"][5]["children"][9 + i]["widget"]["text"] = caption_for(p, training)
+    for i, p in enumerate(parts):
+        entities.append(part_entity(number, i, p, training))
+    return {"scene": name, "render": {"fog": True, "fogStart": 160, "fogEnd": 420, "fogColor": [0.62, 0.75, 0.9, 1],
+                                      "ambient": [0.55, 0.55, 0.6, 1]},
+            "gravity": [0, -23.5, 0], "entities": entities}
+
+
+def write(path, data):
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        f.write("\n")
+
+
+def main():
+    write(os.path.join(CONTENT, "templates", "level.json"),
+          {"templates": {"Stadium": stadium(), "Part": part_template()}})
+    scenes = [{"name": "01-LoadingScene", "file": "scenes/01-LoadingScene.json"}]
+    for n, level in enumerate(LEVELS, start=1):
+        write(os.path.join(CONTENT, "scenes", "%02d.json" % n), level_scene(n, level))
+        scenes.append({"name": "%02d" % n, "file": "scenes/%02d.json" % n})
+    scenes.append({"name": "Menu", "file": "scenes/Menu.json"})
+    write(os.path.join(CONTENT, "scenes.json"), {"scenes": scenes})
+
+
+if __name__ == "__main__":
+    main()
