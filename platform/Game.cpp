@@ -2,6 +2,10 @@
 
 #include "profile/ProfileStore.h"
 
+// Entities just made, each with its description and the root its references start from.
+using MadeList = std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>>;
+static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& error);
+
 #ifndef ZV_CONTENT_DIR
 #define ZV_CONTENT_DIR "content"
 #endif
@@ -175,9 +179,13 @@ void Game::LoadSceneDesc(const SceneDesc& desc) {
     physics.SetGravity(desc.gravity);
     std::string error;
     world.BeginBuild();
+    // Every entity of the scene exists before any reference is resolved, so that a reference
+    // may name an entity written later in the file.
+    MadeList made;
     for (const EntityDesc& d : desc.entities) {
-        Instantiate(d, nullptr, !d.templateName.empty(), error);
+        CreateTree(d, nullptr, nullptr, made);
     }
+    Populate(*this, made, nullptr, error);
     world.FinishBuild();
     if (!error.empty()) log.Error("scene '" + desc.name + "': " + error);
 }
@@ -205,25 +213,25 @@ Entity* Game::CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
 }
 
 static bool ResolveBinding(World& world, Entity* root, Binding& b) {
+    if (!b.IsSet()) return true;  // nothing to call: nothing to find
     Entity* t = ResolveEntityPath(world, root, b.targetPath);
     if (t) b.target = t->Id();
     return t != nullptr;
 }
 
-Entity* Game::Instantiate(const EntityDesc& d, Entity* parent, bool asCopy, std::string& error) {
-    std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>> made;
-    Entity* top = CreateTree(d, parent, nullptr, made);
-    Entity* copyRoot = asCopy ? top : nullptr;
+// Behaviours with their fields, widget bindings and physics objects of entities just made.
+static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& error) {
+    World& world = game.world;
     for (auto& [e, info] : made) {
         const EntityDesc& desc = *info.first;
         Entity* root = info.second ? info.second : copyRoot;
         std::string where = "entity '" + world.PathOf(*e) + "'";
         for (const BehaviourDesc& bd : desc.behaviours) {
-            std::unique_ptr<Behaviour> b = types.Make(bd.type);
+            std::unique_ptr<Behaviour> b = game.types.Make(bd.type);
             if (!b) continue;  // checked when the content was read
             Behaviour* raw = world.AddBehaviour(*e, std::move(b));
             std::string fieldError;
-            if (!ApplyFields(*raw, bd.fields, content, &world, root, where + ": " + bd.type, fieldError) && error.empty()) {
+            if (!ApplyFields(*raw, bd.fields, game.content, &world, root, where + ": " + bd.type, fieldError) && error.empty()) {
                 error = fieldError;
             }
         }
@@ -241,5 +249,11 @@ Entity* Game::Instantiate(const EntityDesc& d, Entity* parent, bool asCopy, std:
     for (auto& [e, info] : made) {
         world.AttachPhysics(*e);
     }
+}
+
+Entity* Game::Instantiate(const EntityDesc& d, Entity* parent, bool asCopy, std::string& error) {
+    MadeList made;
+    Entity* top = CreateTree(d, parent, nullptr, made);
+    Populate(*this, made, asCopy ? top : nullptr, error);
     return top;
 }

@@ -62,6 +62,14 @@ void World::AttachPhysics(Entity& e) {
     physics.SetInWorld(e.physicsHandle, e.ActiveInHierarchy() && e.collider->enabled);
 }
 
+// An active entity's physics object is in the world at once, so that forces given to it before
+// the next physics step (in Awake, OnEnable, Start or right after a spawn) are not lost.
+void World::SyncInWorld(Entity& e) {
+    if (e.physicsHandle >= 0) {
+        physics.SetInWorld(e.physicsHandle, e.ActiveInHierarchy() && e.collider->enabled);
+    }
+}
+
 void World::BeginBuild() { buildDepth++; }
 
 void World::FinishBuild() {
@@ -76,6 +84,7 @@ void World::FinishBuild() {
         if (!e) continue;
         Entity* p = e->Parent();
         e->activeInHierarchy = e->activeSelf && (!p || p->ActiveInHierarchy());
+        SyncInWorld(*e);
     }
     for (EntityId id : batch) {
         Entity* e = Get(id);
@@ -186,6 +195,7 @@ void World::SetActiveInHierarchy(Entity& e, bool on) {
     if (e.dying) return;
     if (e.activeInHierarchy != on) {
         e.activeInHierarchy = on;
+        SyncInWorld(e);
         for (size_t i = 0; i < e.behaviours.size(); i++) {
             Behaviour& b = *e.behaviours[i];
             if (on) {
@@ -240,6 +250,9 @@ void World::Free(Entity& e) {
     slots[index].entity.reset();
     slots[index].generation++;
     freeSlots.push_back(index);
+    // Out of the creation order at once: later OnDisable and OnDestroy calls of the same flush
+    // may look entities up, or create one in this very slot.
+    order.erase(std::remove(order.begin(), order.end(), index), order.end());
 }
 
 void World::FlushDestroyed() {

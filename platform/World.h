@@ -73,6 +73,7 @@ private:
     };
 
     void SetActiveInHierarchy(Entity& e, bool on);
+    void SyncInWorld(Entity& e);
     void WakeBehaviour(Behaviour& b);
     void Free(Entity& e);
 

@@ -1,0 +1,282 @@
+// Content files: templates and overrides, references, spawning, and refusing bad files.
+
+#include "EngineFixture.h"
+
+class ContentTest : public EngineTest {
+protected:
+    void WritePlayerContent() {
+        WriteTemplates(R"({
+          "Player": {
+            "tag": "Player", "position": [0, 1, 0], "rotation": [0, 90, 0],
+            "mesh": { "mesh": "figure", "material": "Red" },
+            "behaviours": [
+              { "type": "TestHolder", "fields": { "count": 1, "label": "base", "target": "Head",
+                                                  "targets": [".", "Shadow", "Head/Eye"],
+                                                  "mat": "Blue", "prefab": "Bullet" } },
+              { "type": "TestProbe" } ],
+            "children": [ { "name": "Shadow", "position": [0, -1, 0] },
+                          { "name": "Head", "position": [0, 1, 0], "children": [ { "name": "Eye" } ] } ] },
+          "Bullet": {
+            "position": [9, 9, 9], "rotation": [0, 45, 0],
+            "collider": { "shape": "sphere", "radius": 0.1 }, "body": { "kind": "dynamic", "mass": 0.1 },
+            "behaviours": [ { "type": "TestHolder", "fields": { "target": "." } } ] } })");
+        WriteScene("Main", R"([
+          { "name": "Head" },
+          { "template": "Player", "name": "P1", "position": [5, 0, 0],
+            "behaviours": [ { "type": "TestHolder", "fields": { "label": "over" } } ],
+            "children": [ { "name": "Shadow", "active": false }, { "name": "Extra", "tag": "New" } ] },
+          { "template": "Player" },
+          { "name": "Holder",
+            "behaviours": [ { "type": "TestHolder", "fields": {
+              "count": -3, "speed": 2, "flag": true, "offset": [1, 2, 3], "tint": [1, 0.5, 0],
+              "target": "P1/Head/Eye", "targets": ["Player/Head", "Head", null], "numbers": [1, 2.5],
+              "recs": [ { "id": 4, "what": "four" }, { "what": "none" } ] } } ] } ])");
+    }
+    TestHolder* HolderAt(const std::string& path) {
+        Entity* e = Path(path);
+        return e ? e->Get<TestHolder>() : nullptr;
+    }
+    Entity* Resolved(const EntityRef& r) { return game->world.Get(r); }
+};
+
+TEST_F(ContentTest, ATemplateCopyMergesItsOverrides) {
+    WritePlayerContent();
+    Boot();
+    Entity* p1 = Path("P1");
+    ASSERT_NE(p1, nullptr);
+    EXPECT_EQ(p1->tag, "Player") << "kept from the template";
+    EXPECT_TRUE(Near(p1->Position(), {5, 0, 0})) << "overridden";
+    EXPECT_TRUE(Near(p1->EulerAngles(), {0, 90, 0}, 1e-3f)) << "kept from the template";
+    ASSERT_TRUE(p1->mesh.has_value());
+    EXPECT_EQ(p1->mesh->material, game->content.MaterialIndex("Red"));
+
+    // Behaviours merge by type, fields key by key.
+    ASSERT_EQ(p1->Behaviours().size(), 2u);
+    TestHolder* h = p1->Get<TestHolder>();
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->label, "over");
+    EXPECT_EQ(h->count, 1);
+    EXPECT_NE(p1->Get<TestProbe>(), nullptr);
+
+    // Children merge by name; a new one is added after the template's.
+    ASSERT_EQ(p1->ChildCount(), 3);
+    EXPECT_EQ(p1->GetChild(0)->name, "Shadow");
+    EXPECT_EQ(p1->GetChild(1)->name, "Head");
+    EXPECT_EQ(p1->GetChild(2)->name, "Extra");
+    EXPECT_FALSE(p1->GetChild(0)->ActiveSelf()) << "overridden";
+    EXPECT_TRUE(Near(p1->GetChild(0)->localPosition, {0, -1, 0})) << "kept from the template";
+    EXPECT_EQ(p1->GetChild(2)->tag, "New");
+    EXPECT_NE(Path("P1/Head/Eye"), nullptr);
+
+    // A copy without overrides takes the template's name and values.
+    Entity* plain = Path("Player");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->Get<TestHolder>()->label, "base");
+    EXPECT_TRUE(Near(plain->Position(), {0, 1, 0}));
+    EXPECT_EQ(plain->ChildCount(), 2);
+    EXPECT_TRUE(plain->GetChild(0)->ActiveSelf()) << "one copy's override leaves the template alone";
+}
+
+TEST_F(ContentTest, ReferencesResolveByPathAndInsideACopyFromItsRoot) {
+    WritePlayerContent();
+    Boot();
+    for (const char* copy : {"P1", "Player"}) {
+        SCOPED_TRACE(copy);
+        Entity* root = Path(copy);
+        TestHolder* h = HolderAt(copy);
+        ASSERT_NE(h, nullptr);
+        EXPECT_EQ(Resolved(h->target), Path(std::string(copy) + "/Head")) << "its own Head, not the root named Head";
+        ASSERT_EQ(h->targets.size(), 3u);
+        EXPECT_EQ(Resolved(h->targets[0]), root);
+        EXPECT_EQ(Resolved(h->targets[1]), Path(std::string(copy) + "/Shadow"));
+        EXPECT_EQ(Resolved(h->targets[2]), Path(std::string(copy) + "/Head/Eye"));
+        ASSERT_TRUE(h->prefab.IsSet());
+        EXPECT_EQ(h->prefab.desc, game->content.Template("Bullet"));
+        EXPECT_EQ(game->GetMaterial(h->mat)->name, "Blue");
+    }
+
+    TestHolder* h = HolderAt("Holder");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->count, -3);
+    EXPECT_EQ(h->speed, 2.0f);
+    EXPECT_TRUE(h->flag);
+    EXPECT_EQ(h->offset, (Vec3{1, 2, 3}));
+    EXPECT_EQ(h->tint, (Color{1, 0.5f, 0, 1}));
+    EXPECT_EQ(Resolved(h->target), Path("P1/Head/Eye"));
+    ASSERT_EQ(h->targets.size(), 3u);
+    EXPECT_EQ(Resolved(h->targets[0]), Path("Player/Head"));
+    EXPECT_EQ(Resolved(h->targets[1]), game->world.Roots()[0]) << "a bare name: the first entity of that name";
+    EXPECT_FALSE(h->targets[2].IsSet());
+    EXPECT_EQ(h->numbers, (std::vector<float>{1, 2.5f}));
+    ASSERT_EQ(h->recs.size(), 2u);
+    EXPECT_EQ(h->recs[0].id, 4);
+    EXPECT_EQ(h->recs[0].what, "four");
+    EXPECT_EQ(h->recs[1].id, 0);
+    EXPECT_EQ(h->recs[1].what, "none");
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+TEST_F(ContentTest, ReferencesMayNameEntitiesLaterInTheScene) {
+    WriteScene("Main", R"([
+      { "name": "Early", "behaviours": [ { "type": "TestHolder", "fields": { "target": "Later/Kid", "targets": ["Later"] } } ] },
+      { "name": "Canvas", "widget": { "kind": "canvas" }, "children": [
+        { "name": "Go", "widget": { "kind": "button", "rect": [0, 0, 100, 100],
+            "onClick": { "target": "Later", "method": "Ping" } } } ] },
+      { "name": "Later", "behaviours": [ { "type": "TestProbe" } ], "children": [ { "name": "Kid" } ] } ])");
+    Boot();
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+    TestHolder* h = HolderAt("Early");
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(Resolved(h->target), Path("Later/Kid"));
+    ASSERT_EQ(h->targets.size(), 1u);
+    EXPECT_EQ(Resolved(h->targets[0]), Path("Later"));
+    EXPECT_EQ(game->world.Get(Path("Canvas/Go")->widget->onClick.target), Path("Later"));
+}
+
+TEST_F(ContentTest, AReferenceToAMissingEntityIsLoggedWithTheEntityAndField) {
+    WriteScene("Main", R"([ { "name": "Holder", "behaviours": [ { "type": "TestHolder",
+                              "fields": { "target": "Nobody", "count": 2 } } ] } ])");
+    Boot();
+    EXPECT_TRUE(LogHas("error: scene 'Main': entity 'Holder': TestHolder: field 'target': no entity 'Nobody'"));
+    TestHolder* h = HolderAt("Holder");
+    ASSERT_NE(h, nullptr);
+    EXPECT_FALSE(h->target.IsSet());
+    EXPECT_EQ(h->count, 2);
+}
+
+TEST_F(ContentTest, SpawnPlacesACopyAtAPositionWithoutRotationOrUnderAParent) {
+    WritePlayerContent();
+    Boot();
+    TemplateRef bullet = HolderAt("P1")->prefab;
+    const Vec3 at{1, 2, 3};
+    Entity* b = game->Spawn(bullet, &at);
+    ASSERT_NE(b, nullptr);
+    EXPECT_TRUE(Near(b->Position(), at));
+    EXPECT_TRUE(SameRotation(b->Rotation(), kQuatIdentity)) << "a spawn at a position has no rotation";
+    EXPECT_EQ(Resolved(b->Get<TestHolder>()->target), b) << "'.' is the new copy";
+    game->Tick(0.02f);
+    EXPECT_LT(b->Position().y, at.y) << "it got its physics body";
+
+    Entity* parent = Path("Holder");
+    parent->localPosition = {10, 0, 0};
+    Entity* child = game->Spawn(*game->content.Template("Player"), nullptr, parent);
+    ASSERT_NE(child, nullptr);
+    EXPECT_EQ(child->Parent(), parent);
+    EXPECT_TRUE(Near(child->localPosition, {0, 1, 0})) << "the template's values, local to the parent";
+    EXPECT_TRUE(Near(child->Position(), {10, 1, 0}));
+    EXPECT_EQ(Resolved(child->Get<TestHolder>()->target), child->FindChild("Head"));
+    EXPECT_EQ(game->world.PathOf(*child->FindChild("Head")), "Holder/Player/Head");
+
+    Entity* placed = game->Spawn(bullet, &at, parent);
+    ASSERT_NE(placed, nullptr);
+    EXPECT_TRUE(Near(placed->Position(), at)) << "the position is a world position";
+    EXPECT_EQ(placed->Parent(), parent);
+
+    EXPECT_EQ(game->Spawn(TemplateRef{"Ghost", nullptr}), nullptr);
+    EXPECT_TRUE(LogHas("error: spawn: no template 'Ghost'"));
+}
+
+TEST_F(ContentTest, BadFilesAreRefusedWithTheFileTheEntityAndTheField) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;  // below the content directory
+        std::vector<std::string> expected;                       // parts of the error
+    };
+    auto scene = [](const std::string& entities) {
+        return std::pair<std::string, std::string>{"scenes/Main.json", "{ \"scene\": \"Main\", \"entities\": " + entities + " }"};
+    };
+    const std::vector<Case> cases = {
+        {"unknown entity field", {scene(R"([ { "name": "E", "colour": [1, 1, 1] } ])")},
+         {"Main.json", "entity 'E'", "field 'colour'", "unknown field"}},
+        {"wrong type", {scene(R"([ { "name": "E", "position": "up" } ])")}, {"Main.json", "entity 'E'", "field 'position'"}},
+        {"wrong type in a child", {scene(R"([ { "name": "E", "children": [ { "name": "Kid", "active": "yes" } ] } ])")},
+         {"Main.json", "'E'/Kid", "field 'active'"}},
+        {"unknown behaviour type", {scene(R"([ { "name": "E", "behaviours": [ { "type": "Nope" } ] } ])")},
+         {"Main.json", "entity 'E'", "no behaviour type 'Nope'"}},
+        {"behaviour field of the wrong type",
+         {scene(R"([ { "name": "E", "behaviours": [ { "type": "TestHolder", "fields": { "count": "three" } } ] } ])")},
+         {"Main.json", "entity 'E'", "TestHolder", "field 'count'", "whole number"}},
+        {"unknown behaviour field",
+         {scene(R"([ { "name": "E", "behaviours": [ { "type": "TestHolder", "fields": { "bogus": 1 } } ] } ])")},
+         {"entity 'E'", "TestHolder", "field 'bogus'", "unknown field"}},
+        {"unknown field of a record",
+         {scene(R"([ { "name": "E", "behaviours": [ { "type": "TestHolder", "fields": { "recs": [ { "oops": 1 } ] } } ] } ])")},
+         {"entity 'E'", "field 'recs[0].oops'"}},
+        {"unknown template", {scene(R"([ { "template": "Ghost", "name": "G" } ])")},
+         {"Main.json", "entity 'G'", "field 'template'", "no template 'Ghost'"}},
+        {"unknown template in a field",
+         {scene(R"([ { "name": "E", "behaviours": [ { "type": "TestHolder", "fields": { "prefab": "Ghost" } } ] } ])")},
+         {"entity 'E'", "field 'prefab'", "no template 'Ghost'"}},
+        {"unknown material of a mesh", {scene(R"([ { "name": "E", "mesh": { "mesh": "box", "material": "Plaid" } } ])")},
+         {"Main.json", "entity 'E'", "field 'material'", "no material 'Plaid'"}},
+        {"unknown material in a field",
+         {scene(R"([ { "name": "E", "behaviours": [ { "type": "TestHolder", "fields": { "mat": "Plaid" } } ] } ])")},
+         {"entity 'E'", "field 'mat'", "no material 'Plaid'"}},
+        {"bad JSON", {{"scenes/Main.json", "{ \"scene\": \"Main\", \"entities\": [ { "}}, {"Main.json", "not valid JSON"}},
+        {"missing scene file", {{"scenes.json", R"({ "scenes": [ { "name": "Main", "file": "scenes/Gone.json" } ] })"}},
+         {"Gone.json", "cannot be read"}},
+        {"scene named otherwise than in the list", {{"scenes/Main.json", R"({ "scene": "Other", "entities": [] })"}},
+         {"Main.json", "'Other'", "'Main'"}},
+        {"body without collider", {scene(R"([ { "name": "E", "body": { "kind": "dynamic" } } ])")},
+         {"Main.json", "entity 'E'", "field 'body'", "needs a collider"}},
+        {"dynamic body without mass",
+         {scene(R"([ { "name": "E", "body": { "mass": 0 }, "collider": { "shape": "box" } } ])")},
+         {"entity 'E'", "body", "field 'mass'"}},
+        {"unknown widget kind", {scene(R"([ { "name": "E", "widget": { "kind": "wobble" } } ])")},
+         {"Main.json", "entity 'E'", "widget", "field 'kind'", "unknown widget kind 'wobble'"}},
+        {"button binding without a method",
+         {scene(R"([ { "name": "E", "widget": { "kind": "button", "onClick": { "target": "X" } } } ])")},
+         {"entity 'E'", "onClick", "needs a method"}},
+        {"bad template",
+         {{"templates/extra.json", R"({ "templates": { "T": { "children": [ { "name": "C", "scale": [1, 2] } ] } } })"}},
+         {"extra.json", "template 'T'", "/C", "field 'scale'"}},
+        {"template defined twice",
+         {{"templates/a.json", R"({ "templates": { "T": {} } })"}, {"templates/b.json", R"({ "templates": { "T": {} } })"}},
+         {"b.json", "template 'T'", "a.json"}},
+        {"bad override of a template",
+         {{"templates/extra.json", R"({ "templates": { "T": { "behaviours": [ { "type": "TestHolder" } ] } } })"},
+          scene(R"([ { "template": "T", "name": "Copy",
+                       "behaviours": [ { "type": "TestHolder", "fields": { "count": 1.5 } } ] } ])")},
+         {"Main.json", "entity 'Copy'", "field 'count'"}},
+        {"bad material", {{"materials.json", R"({ "materials": { "M": { "color": "red" } } })"}},
+         {"materials.json", "material 'M'", "field 'color'"}},
+        {"no scene list", {{"scenes.json", R"({ "scenes": [] })"}}, {"scenes.json"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteDefaults();
+        for (const auto& [file, text] : c.files) Write(file, text);
+        std::string error;
+        EXPECT_FALSE(TryBoot(error));
+        for (const std::string& part : c.expected) EXPECT_NE(error.find(part), std::string::npos) << part << " in: " << error;
+        game->Tick(0.02f);  // a refused game still runs its (empty) frames
+        EXPECT_EQ(game->world.Count(), 0);
+    }
+}
+
+TEST_F(ContentTest, ABadLaterSceneIsRefusedWhenLoadedAndTheCurrentOneStays) {
+    WriteScene("Main", R"([ { "name": "Stay", "behaviours": [ { "type": "TestProbe" } ] } ])");
+    WriteScene("Second", R"([ { "name": "E", "behaviours": [ { "type": "Nope" } ] } ])");
+    Boot();  // only the first scene is read at start
+    std::string error;
+    EXPECT_FALSE(game->content.ValidateAllScenes(error));
+    EXPECT_NE(error.find("Second.json"), std::string::npos) << error;
+
+    error.clear();
+    EXPECT_FALSE(game->scenes.LoadNow("Second", error));
+    EXPECT_NE(error.find("no behaviour type 'Nope'"), std::string::npos) << error;
+    EXPECT_FALSE(game->scenes.LoadNow("Nowhere", error));
+    EXPECT_NE(error.find("unknown scene 'Nowhere'"), std::string::npos) << error;
+    EXPECT_EQ(game->scenes.ActiveName(), "Main");
+
+    EXPECT_TRUE(game->scenes.LoadScene("Second"));
+    game->Tick(0.02f);
+    EXPECT_TRUE(LogHas("error: scene load:"));
+    EXPECT_TRUE(LogHas("Second.json"));
+    EXPECT_EQ(game->scenes.ActiveName(), "Main");
+    ASSERT_NE(Path("Stay"), nullptr);
+    EXPECT_TRUE(Path("Stay")->ActiveInHierarchy());
+    Journal().clear();
+    game->Tick(0.02f);
+    EXPECT_EQ(JournalWith("Stay.Update").size(), 1u);
+}
