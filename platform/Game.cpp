@@ -172,9 +172,22 @@ Entity* Game::Spawn(const EntityDesc& d, const Vec3* position, Entity* parent) {
     return e;
 }
 
+// FNV-1a: the same on every machine, unlike std::hash.
+static uint64_t NameHash(const std::string& s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) {
+        h = (h ^ c) * 1099511628211ull;
+    }
+    return h;
+}
+
 void Game::LoadSceneDesc(const SceneDesc& desc) {
     world.DestroyScene();
     ui.Reset();
+    // Each load of a scene plays out the same for the same input, whatever came before it.
+    physics.ResetIfEmpty();
+    random.Seed(options.seed ^ NameHash(desc.name));
+    time.fixedAccumulator = 0;
     render = desc.render;
     physics.SetGravity(desc.gravity);
     std::string error;

@@ -297,6 +297,18 @@ Physics::Physics(float fixedStep, Vec3 gravity) : impl(std::make_unique<Impl>(fi
 
 Physics::~Physics() = default;
 
+bool Physics::ResetIfEmpty() {
+    for (const Object& o : impl->objects) {
+        if (o.used) return false;
+    }
+    float step = impl->step;
+    btVector3 g = impl->world.getGravity();
+    impl = std::make_unique<Impl>(step);
+    impl->world.setForceUpdateAllAabbs(false);
+    impl->world.setGravity(g);
+    return true;
+}
+
 void Physics::SetGravity(const Vec3& g) { impl->world.setGravity(ToBt(g)); }
 
 void Physics::SetFixedStep(float step) {

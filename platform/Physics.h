@@ -58,6 +58,10 @@ public:
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
+    // A fresh Bullet world when no object is left, so that what follows does not depend on
+    // what was simulated before. False, and nothing changes, while objects remain.
+    bool ResetIfEmpty();
+
     void SetGravity(const Vec3& g);
     void SetFixedStep(float step);
     float FixedStep() const;

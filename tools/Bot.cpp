@@ -74,30 +74,50 @@ int Bot::PartCount(int level) {
 }
 
 BotAttempt Bot::Play(int level, int part, const BotPlan& plan) {
-    BotAttempt a;
     BotGame g(setup, level, part);
+    BotAttempt a;
     if (!g.game) {
         a.outcome = "error: " + g.error;
         return a;
     }
-    Game& game = *g.game;
-    game.Tick(kFrame);  // the level starts and shows the part
+    g.game->Tick(kFrame);  // the level starts and shows the part
+    a = Drive(*g.game, plan);
+    if (onAttempt) onAttempt(level, part, plan, a);
+    return a;
+}
 
+BotAttempt Bot::Drive(Game& game, const BotPlan& plan) {
+    BotAttempt a;
     Entity* ballEntity = game.world.FindWithTag("Player");
     BallMainManager* ball = ballEntity ? ballEntity->Get<BallMainManager>() : nullptr;
     Entity* gmEntity = ball ? game.world.Get(ball->GameManager) : nullptr;
-    GameManager* gm = gmEntity ? gmEntity->Get<GameManager>() : nullptr;
-    if (!ball || !gm) {
+    if (!ball || !gmEntity || !gmEntity->Get<GameManager>()) {
         a.outcome = "error: no ball or controller in the part";
         return a;
     }
-    Entity* keeper = game.world.Get(gm->GK);
-    Entity* target = game.world.Get(gm->Target);
+    // The part's entities go with the next scene load; look them up through ids every frame.
+    const EntityId ballId = ballEntity->Id();
+    const EntityId gmId = gmEntity->Id();
+    GameManager* gm = gmEntity->Get<GameManager>();
+    const EntityId keeperId = gm->GK.id;
+    const EntityId targetId = gm->Target.id;
+    const int loads = game.scenes.LoadCount();
 
     float t = 0, nextTap = 0.4f, pressTime = -1, releaseTime = -1;
-    bool tapHeld = false;
+    bool tapHeld = false, stopped = false;
     const float limit = 30;
     while (t < limit) {
+        Entity* be = game.world.Get(ballId);
+        Entity* ge = game.world.Get(gmId);
+        if (!be || !ge || game.scenes.LoadCount() != loads) break;
+        ball = be->Get<BallMainManager>();
+        gm = ge->Get<GameManager>();
+        stopped = gm->offArrow;
+        if (Entity* keeper = game.world.Get(keeperId); keeper && keeper->animator) {
+            for (const char* d : kDives) {
+                if (keeper->animator->GetBool(d)) a.dive = d;
+            }
+        }
         if (tapHeld) {
             game.input.QueuePointerUp(0, kPressX, kPressY);
             tapHeld = false;
@@ -124,6 +144,7 @@ BotAttempt Bot::Play(int level, int part, const BotPlan& plan) {
         }
         if (releaseTime >= 0 && !a.shot && ball->offTap) {
             a.shot = true;
+            Entity* target = game.world.Get(targetId);
             a.aimX = target ? target->Position().x : 0;
             a.lift = ball->FForceUp;
         }
@@ -135,22 +156,17 @@ BotAttempt Bot::Play(int level, int part, const BotPlan& plan) {
             a.cutShort = true;
             break;
         }
-        if (releaseTime >= 0 && t > releaseTime + 3.1f) break;
+        // The decision falls 3 s after the release; stop just before it.
+        if (releaseTime >= 0 && t > releaseTime + 2.9f) break;
         game.Tick(kFrame);
         t += kFrame;
-    }
-    if (keeper && keeper->animator) {
-        for (const char* d : kDives) {
-            if (keeper->animator->GetBool(d)) a.dive = d;
-        }
     }
     if (a.goal) a.outcome = "goal";
     else if (a.cutShort) a.outcome = "blocked";
     else if (!a.armed) a.outcome = "not armed";
     else if (!a.shot) a.outcome = "no shot";
-    else if (gm->offArrow) a.outcome = "stopped";
+    else if (stopped) a.outcome = "stopped";
     else a.outcome = "missed";
-    if (onAttempt) onAttempt(level, part, plan, a);
     return a;
 }
 

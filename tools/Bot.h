@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class Game;
+
 // One attempt: when to tap, when to press for the shot and how long to hold.
 struct BotPlan {
     float tapInterval = 0.5f;  // seconds between dribble taps until the ball is armed
@@ -47,6 +49,9 @@ public:
     int PartCount(int level);
 
     BotAttempt Play(int level, int part, const BotPlan& plan);
+    // Plays the part now showing in a running game, up to its goal or just before the decision
+    // 3 s after the release. The game goes on from there.
+    static BotAttempt Drive(Game& game, const BotPlan& plan);
     // The first plan of a fixed search order that scores, or none.
     std::optional<BotPlan> Solve(int level, int part, int* attempts = nullptr);
     // The share of sampled press times and holds that score, with the dribble of a good plan.

@@ -481,7 +481,8 @@ def level_scene(number, level):
         ui["children"][5]["children"][9 + i]["widget"]["text"] = caption_for(p, training)
     for i, p in enumerate(parts):
         entities.append(part_entity(number, i, p, training))
-    return {"scene": name, "render": {"fog": True, "fogStart": 160, "fogEnd": 420, "fogColor": [0.62, 0.75, 0.9, 1],
+    ability = (number - 1) // 3
+    return {"scene": name, "meta": {"forceLevel": ability, "cutLevel": ability}, "render": {"fog": True, "fogStart": 160, "fogEnd": 420, "fogColor": [0.62, 0.75, 0.9, 1],
                                       "ambient": [0.55, 0.55, 0.6, 1]},
             "gravity": [0, -23.5, 0], "entities": entities}
 
