@@ -1,7 +1,9 @@
+#include "menu/MainMenuHandler.h"
 #include "platform/AudioSource.h"
 #include "platform/AutoDestroy.h"
 #include "platform/BehaviourTypes.h"
 #include "platform/HideAfter.h"
+#include "platform/PanZoomCamera.h"
 #include "opponents/AIHandler.h"
 #include "opponents/AiAgent.h"
 #include "opponents/AiGkHandler.h"
@@ -30,6 +32,7 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<AudioSource>();
     types.Add<AutoDestroy>();
     types.Add<HideAfter>();
+    types.Add<PanZoomCamera>();
     types.Add<InitialLoading>();
     types.Add<SetResolution>();
     types.Add<LoadingHandler>();
@@ -44,6 +47,7 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<SfxHandler>();
     types.Add<UiDialogueManager>();
     types.Add<UiHandler>();
+    types.Add<MainMenuHandler>();
     types.Add<AiGkHandler>();
     types.Add<GkCenterHandler>();
     types.Add<AIHandler>();

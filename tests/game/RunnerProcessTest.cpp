@@ -89,11 +89,11 @@ TEST_F(RunnerProcessTest, FreshProfileIsSeededAndTheMenuOpensAfterOneAndAHalfSec
 }
 
 TEST_F(RunnerProcessTest, PrintShowsAnEntitysState) {
-    ProcessResult r = RunScript("seconds 2\nprint CanvasMenu/Title\n");
+    ProcessResult r = RunScript("seconds 2\nprint CanvasMenu/MainPanel/Title\n");
     ASSERT_EQ(r.exitCode, 0) << r.raw;
     ASSERT_EQ(r.lines.size(), 1u) << r.raw;
     const auto& e = r.lines[0]["entity"];
-    EXPECT_EQ(e["path"], "CanvasMenu/Title");
+    EXPECT_EQ(e["path"], "CanvasMenu/MainPanel/Title");
     EXPECT_EQ(e["active"], true);
     EXPECT_EQ(e["widget"]["text"], "zentrovale");
     EXPECT_GT(e["widget"]["rect"][2].get<double>(), 0);
