@@ -30,10 +30,19 @@ struct Animator {
     int GetInteger(const std::string& p) const;
 };
 
+struct Material {
+    std::string name;
+    Color color;
+};
+
 struct MeshRenderer {
     std::string mesh;   // name of a mesh the renderer knows ("box", "sphere", "ball", "goal", ...)
     int material = -1;  // index in the game's material table; -1 draws the mesh's own look
     bool enabled = true;
+    bool tinted = false;  // drawn in its own colour instead of its shared material's
+    Color tint;
+
+    Color DrawColor(const Material* shared) const { return tinted ? tint : (shared ? shared->color : Color()); }
 };
 
 struct Camera {
@@ -44,10 +53,6 @@ struct Camera {
     int depth = 0;                    // of the active cameras, the deepest one is drawn
 };
 
-struct Material {
-    std::string name;
-    Color color;
-};
 
 struct RenderSettings {
     bool fog = false;

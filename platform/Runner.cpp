@@ -38,7 +38,10 @@ void Runner::Emit(ojson j) {
 }
 
 void Runner::Frames(int n) {
-    for (int i = 0; i < n; i++) game->Tick(frameTime);
+    for (int i = 0; i < n; i++) {
+        game->Tick(frameTime);
+        if (frameHook) frameHook();
+    }
 }
 
 void Runner::Seconds(double s) {
@@ -276,6 +279,18 @@ bool Runner::Execute(const std::string& text, std::string& error) {
         const Display& d = g.display;
         Emit({{"cmd", "display"}, {"screen", {d.screenWidth, d.screenHeight}}, {"render", {d.renderWidth, d.renderHeight}},
               {"fullScreen", d.fullScreen}, {"targetFrameRate", d.targetFrameRate}});
+    } else if (cmd == "screenshot") {
+        std::string path = Rest(in);
+        if (path.empty()) {
+            error = "screenshot: expected a file path";
+            return false;
+        }
+        std::string why;
+        if (screenshotHook && !screenshotHook(path, why)) {
+            error = "screenshot: " + why;
+            return false;
+        }
+        Emit({{"cmd", "screenshot"}, {"path", path}, {"saved", static_cast<bool>(screenshotHook)}});
     } else {
         error = "unknown command '" + cmd + "'";
         return false;

@@ -39,6 +39,10 @@ public:
 
     // Every printed line goes here (stdout by default).
     std::function<void(const nlohmann::ordered_json&)> out;
+    // Set by the desktop side: called after each frame (the window draws it), and by the
+    // "screenshot PATH" line (false with the reason when the file cannot be written).
+    std::function<void()> frameHook;
+    std::function<bool(const std::string& path, std::string& error)> screenshotHook;
 
 private:
     bool ScreenPoint(const std::string& path, Vec2& p, std::string& error);

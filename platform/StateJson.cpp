@@ -93,7 +93,7 @@ ojson EntityStateJson(Game& game, Entity& e) {
     if (e.mesh) {
         Material* m = game.GetMaterial(MaterialRef{e.mesh->material});
         j["mesh"] = {{"mesh", e.mesh->mesh}, {"enabled", e.mesh->enabled}, {"material", m ? ojson(m->name) : ojson(nullptr)}};
-        if (m) j["mesh"]["color"] = C(m->color);
+        if (m || e.mesh->tinted) j["mesh"]["color"] = C(e.mesh->DrawColor(m));
     }
     if (e.animator) {
         ojson bools = ojson::object(), ints = ojson::object();

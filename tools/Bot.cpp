@@ -172,7 +172,7 @@ BotAttempt Bot::Drive(Game& game, const BotPlan& plan) {
 
 std::optional<BotPlan> Bot::Solve(int level, int part, int* attempts) {
     int count = 0;
-    for (float interval : {0.45f, 0.3f, 0.65f}) {
+    for (float interval : {0.45f, 0.3f, 0.2f, 0.65f}) {
         for (float hold : {0.05f, 0.45f, 0.65f, 0.8f, 0.25f}) {
             bool armedOnce = false;
             for (float press = 0.05f; press < 3.2f; press += 0.1f) {

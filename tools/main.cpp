@@ -10,11 +10,15 @@
 #include <string>
 
 #include "platform/Runner.h"
+#if ZV_HAVE_DESKTOP
+#include "platform/desktop/DesktopApp.h"
+#endif
 
 static void Usage() {
     std::fprintf(stderr,
                  "usage: zentrovale [--headless] [--script FILE|-] [--seed N] [--data-dir DIR]\n"
-                 "                  [--date \"yyyy-MM-dd HH:mm:ss\"] [--content DIR] [--quiet]\n");
+                 "                  [--date \"yyyy-MM-dd HH:mm:ss\"] [--content DIR] [--quiet]\n"
+                 "                  [--screenshot OUT.png [--window]]\n");
 }
 
 // What the game shows without a window: the start-up sequence into the menu.
@@ -28,6 +32,8 @@ static const char* kDemoScript =
 int main(int argc, char** argv) {
     Runner::Options options;
     std::string scriptPath;
+    std::string screenshotPath;  // draws the script's run and saves its final frame
+    bool showWindow = false;     // with --screenshot: in a visible window rather than offscreen
     bool headless = false;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -60,6 +66,10 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "zentrovale: --date expects yyyy-MM-dd HH:mm:ss\n");
                 return 2;
             }
+        } else if (a == "--screenshot") {
+            screenshotPath = value("--screenshot");
+        } else if (a == "--window") {
+            showWindow = true;
         } else if (a == "--quiet") {
             options.quietLog = true;
         } else if (a == "--help" || a == "-h") {
@@ -70,23 +80,6 @@ int main(int argc, char** argv) {
             Usage();
             return 2;
         }
-    }
-
-    if (!headless) {
-        const char* display = std::getenv("DISPLAY");
-        const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((display && *display) || (wayland && *wayland)) {
-            std::fprintf(stderr, "zentrovale: this build has no game window yet; playing headless instead.\n");
-        } else {
-            std::fprintf(stderr, "zentrovale: no display found; playing a headless demo instead.\n");
-        }
-    }
-
-    Runner runner(options);
-    std::string error;
-    if (!runner.Boot(error)) {
-        std::fprintf(stderr, "zentrovale: cannot start: %s\n", error.c_str());
-        return 1;
     }
 
     std::ifstream file;
@@ -102,6 +95,39 @@ int main(int argc, char** argv) {
         }
         script = &file;
     }
+
+    if (!screenshotPath.empty()) {
+#if ZV_HAVE_DESKTOP
+        return DesktopApp::RunScript(options, *script, screenshotPath, showWindow);
+#else
+        std::fprintf(stderr, "zentrovale: this build cannot draw, so it takes no screenshots\n");
+        return 2;
+#endif
+    }
+
+    if (!headless) {
+        const char* display = std::getenv("DISPLAY");
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if ((display && *display) || (wayland && *wayland)) {
+#if ZV_HAVE_DESKTOP
+            int code = DesktopApp::RunWindowed(options);
+            if (code != DesktopApp::kNoWindow) return code;
+            std::fprintf(stderr, "zentrovale: no game window could be opened; playing headless instead.\n");
+#else
+            std::fprintf(stderr, "zentrovale: this build has no game window yet; playing headless instead.\n");
+#endif
+        } else {
+            std::fprintf(stderr, "zentrovale: no display found; playing a headless demo instead.\n");
+        }
+    }
+
+    Runner runner(options);
+    std::string error;
+    if (!runner.Boot(error)) {
+        std::fprintf(stderr, "zentrovale: cannot start: %s\n", error.c_str());
+        return 1;
+    }
+
     int line = 0;
     if (!runner.Run(*script, error, line)) {
         std::fprintf(stderr, "zentrovale: script line %d: %s\n", line, error.c_str());

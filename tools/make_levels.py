@@ -269,7 +269,7 @@ def part_template():
                       "friction": 0.6, "continuous": True},
              "collider": {"shape": "sphere", "radius": 0.5},
              "behaviours": [{"type": "BallMainManager", "fields": {
-                 "GameManager": "GameManager", "FTarget": "AimTarget", "ForceShoot": 5, "FForceUp": 13,
+                 "GameManager": "GameManager", "FTarget": "AimTarget", "ForceShoot": 7, "FForceUp": 13,
                  "fShootRotate": 0.6, "MaxForceUp": 330, "GroundShootMaxForce": 60, "FixTimeSpeedUp": 36,
                  "TapParticle": "FxTap", "ShootParticle": "FxKick", "ShootGrass": "FxTurf"}}],
              # The ball's first child: a ring that marks the ball in play.
@@ -409,8 +409,8 @@ LEVELS = [
     dict(training=False, kit=(0, 5), gk=[0.1, 0.1, 0.1, 1], parts=[
         P("free", (-9, -74), (1, 1), 82, sweep=(8, 4.4), wall=[(-6, -52), (-4.5, -52), (-3, -52), (-1.5, -52), (0, -52)],
           obstacles=[ob("ObstacleFigure", 2, 0, -12, MoveSpeed=3, LimitMove=4, **SLIDE)]),
-        P("open", (8, -82), (1, 1), 88, sweep=(8, 4.4), chasers=[(4, -64, 7.0, "tackle"), (-4, -60, 7.0, "attack")],
-          obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=3.5, LimitMove=6, **SLIDE)]),
+        P("open", (8, -82), (1, 1), 88, sweep=(8, 4.4), chasers=[(2, -62, 7.0, "tackle"), (-6, -56, 7.0, "attack")],
+          obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=3.5, LimitMove=5, **SLIDE)]),
         P("penalty", (0, -26.4), (1, 1), 120, sweep=(9, 5)),
     ]),
 ]
@@ -421,7 +421,7 @@ def part_entity(level_no, index, part, training):
     kind = part["kind"]
     ball_fields = {"penalty": kind == "penalty", "freeKick": kind == "free"}
     # Set pieces start in the shooting area; open play starts short of it.
-    area_z = bz if kind != "open" else min(-30.0, bz + 16)
+    area_z = bz if kind != "open" else min(-30.0, bz + 13)
     area_depth = 6 if kind != "open" else 14
     cam_z = bz - 17
     children = [
@@ -440,9 +440,11 @@ def part_entity(level_no, index, part, training):
                          "behaviours": [{"type": "AIHandler", "fields": {"wallDefence": True}}]})
     for i, c in enumerate(part["chasers"]):
         x, z, speed, mode = c
+        # A chaser wakes when the ball comes within reach of it.
         children.append({"template": "DefenceZone", "name": "Chaser%d" % i, "position": [x, 0, z],
+                         "collider": {"size": [24, 10, 24], "center": [0, 5, -4]},
                          "behaviours": [{"type": "AIHandler", "fields": {
-                             "speed": speed, "tackleMode": mode == "tackle", "attackMode": mode == "attack"}}]})
+                             "speed": speed * 0.8, "tackleMode": mode == "tackle", "attackMode": mode == "attack"}}]})
     for i, (template, x, y, z, fields) in enumerate(part["obstacles"]):
         children.append({"template": template, "name": "Obstacle%d" % i, "position": [x, y, z],
                          "behaviours": [{"type": "ObstacleManager", "fields": fields}]})

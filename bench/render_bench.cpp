@@ -1,0 +1,133 @@
+// One drawn frame of a busy level with the software renderer (SDL's offscreen driver): pitch,
+// goal, ball, thirty boxes, six figures of eight primitives and sixty widgets with text.
+
+#include <SDL.h>
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/Game.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/Renderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+json Mesh(const std::string& name, const std::string& mesh, json pos, json scale, const char* material = nullptr) {
+    json e = {{"name", name}, {"position", pos}, {"scale", scale}, {"mesh", {{"mesh", mesh}}}};
+    if (material) e["mesh"]["material"] = material;
+    return e;
+}
+
+json BusyScene() {
+    json e = json::array();
+    e.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 5, 0}}, {"rotation", {8, 0, 0}},
+                 {"camera", {{"fov", 60}, {"near", 0.3}, {"far", 400}}}});
+    e.push_back(Mesh("Pitch", "pitch", {0, 0, -25}, {163, 1, 130}));
+    e.push_back(Mesh("Goal", "goal", {0, 0, 40}, {1, 1, 1}));
+    e.push_back(Mesh("Stands", "stands", {0, 9, 72}, {220, 18, 18}));
+    json ball = Mesh("Ball", "ball", {0, 0.27, 12}, {0.55, 0.55, 0.55});
+    ball["body"] = {{"kind", "dynamic"}, {"mass", 0.45}, {"useGravity", false}};
+    ball["collider"] = {{"shape", "sphere"}, {"radius", 0.5}};
+    e.push_back(ball);
+    for (int i = 0; i < 30; i++) e.push_back(Mesh("Box" + std::to_string(i), "box", {-15 + i, 1, 20 + (i % 5) * 3}, {1, 2, 1}, "Red"));
+    for (int f = 0; f < 6; f++) {
+        json fig = {{"name", "Figure" + std::to_string(f)}, {"position", {-4 + f * 1.4, 0, 30}}, {"animator", json::object()},
+                    {"children", json::array()}};
+        fig["children"].push_back(Mesh("Torso", "box", {0, 2.9, 0}, {1, 1.4, 0.5}, "Shirt"));
+        fig["children"].push_back(Mesh("Hips", "box", {0, 2.05, 0}, {0.95, 0.5, 0.52}));
+        fig["children"].push_back(Mesh("Head", "head", {0, 4.05, 0}, {0.75, 0.75, 0.75}));
+        for (int side = -1; side <= 1; side += 2) {
+            fig["children"].push_back(Mesh("Leg", "capsule", {0.26 * side, 1.05, 0}, {0.38, 0.8, 0.38}));
+            fig["children"].push_back(Mesh("Arm", "capsule", {0.68 * side, 2.85, 0}, {0.28, 0.7, 0.28}, "Shirt"));
+        }
+        fig["children"].push_back(Mesh("Boot", "boot", {0.26, 0.15, 0}, {0.34, 0.3, 0.5}));
+        e.push_back(fig);
+    }
+    json canvas = {{"name", "Canvas"}, {"widget", {{"kind", "canvas"}}}, {"children", json::array()}};
+    for (int i = 0; i < 20; i++) {
+        float y = 40.0f + i * 60;
+        canvas["children"].push_back({{"name", "Row" + std::to_string(i)},
+                                      {"widget", {{"kind", "panel"}, {"sprite", "rounded"}, {"rect", {20, y, 680, 54}}, {"color", {0, 0, 0, 0.3}}}}});
+        canvas["children"].push_back({{"name", "Icon" + std::to_string(i)},
+                                      {"widget", {{"kind", "image"}, {"sprite", i % 2 ? "coin" : "heart"}, {"rect", {26, y + 4, 46, 46}}}}});
+        canvas["children"].push_back({{"name", "Text" + std::to_string(i)},
+                                      {"widget", {{"kind", "text"}, {"rect", {90, y, 600, 54}}, {"fontSize", 34}, {"align", "left"},
+                                                  {"text", i % 3 ? "Level " + std::to_string(i + 1) + " - 3 stars" : "جام حذفی ۱۴۰۳"}}}});
+    }
+    e.push_back(canvas);
+    return {{"scene", "Busy"}, {"render", {{"fog", true}, {"fogStart", 120}, {"fogEnd", 320}}}, {"entities", e}};
+}
+
+struct BenchDesktop {
+    fs::path dir;
+    std::unique_ptr<DesktopWindow> window;
+    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Game> game;
+
+    bool Start(std::string& error) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            error = SDL_GetError();
+            return false;
+        }
+        window = std::make_unique<DesktopWindow>();
+        renderer = std::make_unique<Renderer>();
+        if (!window->Open("bench", true, error) || !renderer->Init(nullptr, error)) return false;
+        dir = fs::temp_directory_path() / ("zv-render-bench-" + std::to_string(::getpid()));
+        fs::create_directories(dir / "content" / "scenes");
+        fs::create_directories(dir / "content" / "templates");
+        std::ofstream(dir / "content" / "materials.json")
+            << R"({"materials": {"Red": {"color": [0.9, 0.2, 0.1, 1]}, "Shirt": {"color": [0.1, 0.3, 0.9, 1]}}})";
+        std::ofstream(dir / "content" / "templates" / "none.json") << R"({"templates": {}})";
+        std::ofstream(dir / "content" / "scenes.json") << R"({"scenes": [{"name": "Busy", "file": "scenes/Busy.json"}]})";
+        std::ofstream(dir / "content" / "scenes" / "Busy.json") << BusyScene().dump();
+        GameOptions o;
+        o.contentDir = (dir / "content").string();
+        o.paths = Paths::Under((dir / "data").string());
+        o.logSink = [](const std::string&) {};
+        game = std::make_unique<Game>(o);
+        if (!game->Boot(error)) return false;
+        game->Tick(1.0f / 60);
+        return true;
+    }
+    ~BenchDesktop() {
+        game.reset();
+        renderer.reset();
+        window.reset();
+        SDL_Quit();
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+void BM_RenderBusyFrame(benchmark::State& state) {
+    BenchDesktop b;
+    std::string error;
+    if (!b.Start(error)) {
+        state.SkipWithError(("no OpenGL context: " + error).c_str());
+        return;
+    }
+    unsigned char pixel[4];
+    for (auto _ : state) {
+        b.renderer->Draw(*b.game);
+        // reading a pixel waits for the frame to be finished
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+    state.counters["drawCalls"] = b.renderer->Scene().DrawCalls() + b.renderer->Ui().DrawCalls();
+    state.counters["widgets"] = static_cast<double>(b.game->ui.DrawOrder().size());
+}
+BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}  // namespace

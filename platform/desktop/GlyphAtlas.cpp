@@ -1,0 +1,73 @@
+#include "platform/desktop/GlyphAtlas.h"
+
+#include <algorithm>
+#include <vector>
+
+GlyphAtlas::~GlyphAtlas() {
+    if (texture) glDeleteTextures(1, &texture);
+}
+
+void GlyphAtlas::Init() {
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    std::vector<uint8_t> zero(static_cast<size_t>(kSize) * kSize, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kSize, kSize, 0, GL_RED, GL_UNSIGNED_BYTE, zero.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void GlyphAtlas::BeginFrame() {
+    if (!full) return;
+    glyphs.clear();
+    shelfX = shelfY = 1;
+    shelfHeight = 0;
+    full = false;
+}
+
+const AtlasGlyph* GlyphAtlas::Get(TextShaper& shaper, int font, unsigned glyph, int px) {
+    auto key = std::make_tuple(font, glyph, px);
+    auto it = glyphs.find(key);
+    if (it != glyphs.end()) return it->second.width > 0 ? &it->second : nullptr;
+    if (full) return nullptr;
+
+    FT_Face face = shaper.Face(font);
+    AtlasGlyph g;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) == 0 &&
+        FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT) == 0 && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
+        const FT_Bitmap& bm = face->glyph->bitmap;
+        int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        if (w > 0 && h > 0) {
+            if (shelfX + w + 1 > kSize) {
+                shelfX = 1;
+                shelfY += shelfHeight + 1;
+                shelfHeight = 0;
+            }
+            if (shelfY + h + 1 > kSize) {
+                full = true;
+                return nullptr;
+            }
+            std::vector<uint8_t> rows(static_cast<size_t>(w * h));
+            for (int y = 0; y < h; y++) {
+                for (int x = 0; x < w; x++) rows[static_cast<size_t>(y * w + x)] = bm.buffer[y * bm.pitch + x];
+            }
+            glBindTexture(GL_TEXTURE_2D, texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX, shelfY, w, h, GL_RED, GL_UNSIGNED_BYTE, rows.data());
+            g.u0 = static_cast<float>(shelfX) / kSize;
+            g.v0 = static_cast<float>(shelfY) / kSize;
+            g.u1 = static_cast<float>(shelfX + w) / kSize;
+            g.v1 = static_cast<float>(shelfY + h) / kSize;
+            g.left = face->glyph->bitmap_left;
+            g.top = face->glyph->bitmap_top;
+            g.width = w;
+            g.height = h;
+            shelfX += w + 1;
+            shelfHeight = std::max(shelfHeight, h);
+        }
+    }
+    auto& stored = glyphs[key] = g;
+    return stored.width > 0 ? &stored : nullptr;
+}

@@ -1,0 +1,39 @@
+#pragma once
+// Rasterised glyphs in one single-channel texture, packed in shelves. When the texture is
+// full it starts over at the next frame.
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+#include <epoxy/gl.h>
+
+#include "platform/desktop/TextShaper.h"
+
+struct AtlasGlyph {
+    float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    int left = 0, top = 0;  // bitmap offset from the pen position, pixels, top is up
+    int width = 0, height = 0;
+};
+
+class GlyphAtlas {
+public:
+    static constexpr int kSize = 2048;
+
+    GlyphAtlas() = default;
+    ~GlyphAtlas();
+    GlyphAtlas(const GlyphAtlas&) = delete;
+    GlyphAtlas& operator=(const GlyphAtlas&) = delete;
+
+    void Init();
+    void BeginFrame();  // starts over if the last frame filled the texture
+    // Null when the glyph has no pixels or does not fit this frame.
+    const AtlasGlyph* Get(TextShaper& shaper, int font, unsigned glyph, int pixelSize);
+    GLuint Texture() const { return texture; }
+
+private:
+    GLuint texture = 0;
+    std::map<std::tuple<int, unsigned, int>, AtlasGlyph> glyphs;
+    int shelfX = 1, shelfY = 1, shelfHeight = 0;
+    bool full = false;
+};

@@ -1,0 +1,77 @@
+#pragma once
+// The game's meshes, made in code. Each named mesh is one or more parts; a part has one look
+// (how the shader colours it). Extents, in the mesh's own units before the entity's scale:
+//   box        unit cube, centred                  sphere    diameter 1, centred
+//   capsule    radius 0.5, height 2 along y        cylinder  diameter 1, height 1 along y, centred
+//   plane      1 x 1 in xz, facing +y              ball      a football, diameter 1
+//   pitch      unit plane in xz (the entity's scale is the field's size, +z edge = goal line)
+//   goal       mouth 17.6 wide, 5.86 high, 4.8 deep; origin on the ground at the centre of the
+//              goal line; the mouth faces -z and the net extends toward +z
+//   arrow      flat on y = 0, from z = 0 to z = 1 along +z
+//   target     ring and crosshair of diameter 1 in the xy plane, facing -z
+//   flag       corner flag: pole from y = 0 to 1 at the origin, cloth toward +x
+//   board      advertising board, unit cube centred, its face toward -z
+//   stands     crowd block, unit cube centred, the crowd on a slope rising toward +z
+//   head       sphere of diameter 1 with hair        boot   a boot within the unit cube, toe +z
+//   marker     a flat ring of diameter 1 on y = 0 (the ball's spot)
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+enum class Look {
+    Lit = 0,       // vertex colour x tint, lit
+    Pitch = 1,     // grass, stripes and markings
+    Ball = 2,      // pentagons and seams from the object-space position
+    Net = 3,       // see-through grid, uv in world units
+    Crowd = 4,     // the crowd texture
+    Arrow = 5,     // charge fill along +z
+    Unlit = 6,     // vertex colour x tint
+    Board = 7,     // advertising face
+    Shadow = 8,    // soft dark blob, uv in [-1, 1]
+    Particle = 9,  // shape in normal.x, uv in [-1, 1]
+};
+
+struct MeshVertex {
+    float px, py, pz;
+    float nx, ny, nz;
+    float u, v;
+    float r, g, b, a;
+};
+
+struct MeshPart {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    Look look = Look::Lit;
+    bool doubleSided = false;
+    bool transparent = false;
+    bool tinted = true;  // the material colour applies
+};
+
+class MeshBuilder {
+public:
+    // The parts of a named mesh; empty for an unknown name.
+    static std::vector<MeshPart> Build(const std::string& name);
+    static const std::vector<std::string>& Names();
+
+    explicit MeshBuilder(Look look = Look::Lit) { part.look = look; }
+    MeshPart Finish();
+
+    void SetColor(const Color& c) { color = c; }
+    uint32_t Vertex(const Vec3& p, const Vec3& n, float u = 0, float v = 0);
+    // Triangles are turned to face along their vertices' normals when the part is finished.
+    void Triangle(uint32_t a, uint32_t b, uint32_t c);
+    void Quad(const Vec3& p0, const Vec3& p1, const Vec3& p2, const Vec3& p3, const Vec3& n);
+    void Box(const Vec3& center, const Vec3& size);
+    // A capsule along y (a sphere when height is 2 * radius); yMin/yMax keep a band of it.
+    void Capsule(const Vec3& center, float radius, float height, int segments, int rings);
+    void Tube(const Vec3& a, const Vec3& b, float radius, int segments, bool caps);
+    void Ring(const Vec3& center, float inner, float outer, int segments);  // in the xy plane
+
+    MeshPart part;
+
+private:
+    Color color;
+};

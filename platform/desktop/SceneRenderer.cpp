@@ -1,0 +1,583 @@
+#include "platform/desktop/SceneRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Game.h"
+
+static const char* kMeshVs = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec3 vLocal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vLocal = aPos;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uViewProj * w;
+}
+)";
+
+// Compiled once per look (LOOK is defined in front), so each program carries only its own work.
+static const char* kMeshFs = R"(
+in vec3 vWorld;
+in vec3 vNormal;
+in vec3 vLocal;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform vec4 uTint;
+uniform float uUseTint;
+uniform vec4 uParams;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uFog;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform vec3 uFogColor;
+uniform sampler2D uCrowd;
+
+#if LOOK == 1
+float hash(vec2 p) {
+    vec3 q = fract(vec3(p.xyx) * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
+
+float noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    f = f * f * (3.0 - 2.0 * f);
+    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
+}
+
+// Distances to lines across (at u = u0, |x| <= hx) and along (at |x| = x0, u0 <= u <= u1);
+// p is (|x|, u) since the markings mirror in x.
+float across(vec2 p, float u0, float hx) { return length(vec2(max(p.x - hx, 0.0), p.y - u0)); }
+float along(vec2 p, float x0, float u0, float u1) { return length(vec2(p.x - x0, max(max(u0 - p.y, p.y - u1), 0.0))); }
+
+// Grass and markings in world units: x across the field, u the distance from the goal line.
+vec3 pitch(vec3 grass) {
+    vec2 size = uParams.xy;
+    float apron = uParams.z;
+    vec2 q = vLocal.xz * (size + 2.0 * apron);
+    float hx = size.x * 0.5;
+    vec2 p = vec2(abs(q.x), size.y * 0.5 - q.y);
+    bool inField = p.x <= hx && p.y >= 0.0 && p.y <= size.y;
+    float band = mod(floor(p.y / 12.0), 2.0);
+    vec3 c = grass * ((band > 0.5 ? 1.1 : 0.9) * (0.95 + 0.09 * noise(q * 0.4)) * (inField ? 1.0 : 0.93));
+    const float ga = 22.0, gd = 13.2, pa = 48.4, pd = 39.6, spot = 26.4, arc = 21.96, mid = 126.0;
+    float d = across(p, 0.0, hx);
+    d = min(d, along(p, hx, 0.0, size.y));
+    d = min(d, min(along(p, ga, 0.0, gd), across(p, gd, ga)));
+    d = min(d, min(along(p, pa, 0.0, pd), across(p, pd, pa)));
+    float toSpot = length(p - vec2(0.0, spot));
+    d = min(d, max(toSpot - 0.12, 0.0));
+    if (p.y > pd) d = min(d, abs(toSpot - arc));
+    if (mid <= size.y + 0.01) {
+        float toMid = length(p - vec2(0.0, mid));
+        d = min(d, min(across(p, mid, hx), min(abs(toMid - arc), max(toMid - 0.12, 0.0))));
+    }
+    vec2 corner = vec2(hx - p.x, p.y);
+    if (corner.x >= 0.0 && corner.y >= 0.0) d = min(d, abs(length(corner) - 2.4));
+    const float hw = 0.18;
+    float aa = max(fwidth(d), 1e-4);
+    float w = max(hw, aa * 0.75);
+    float line = (1.0 - smoothstep(w - aa, w + aa, d)) * min(1.0, hw / w);
+    return mix(c, vec3(0.96, 0.97, 0.95), line);
+}
+#endif
+
+#if LOOK == 2
+vec3 ball(vec3 white) {
+    const float P = 0.8506508, O = 0.5257311;    // icosahedron vertices, normalised
+    const float A = 0.5773503, B = 0.3568221, C = 0.9341724;  // dodecahedron vertices, normalised
+    const vec3 pent[12] = vec3[](vec3(0, O, P), vec3(0, -O, P), vec3(0, O, -P), vec3(0, -O, -P),
+                                 vec3(O, P, 0), vec3(-O, P, 0), vec3(O, -P, 0), vec3(-O, -P, 0),
+                                 vec3(P, 0, O), vec3(-P, 0, O), vec3(P, 0, -O), vec3(-P, 0, -O));
+    const vec3 hexa[20] = vec3[](vec3(A, A, A), vec3(A, A, -A), vec3(A, -A, A), vec3(A, -A, -A),
+                                 vec3(-A, A, A), vec3(-A, A, -A), vec3(-A, -A, A), vec3(-A, -A, -A),
+                                 vec3(B, 0, C), vec3(-B, 0, C), vec3(B, 0, -C), vec3(-B, 0, -C),
+                                 vec3(0, C, B), vec3(0, -C, B), vec3(0, C, -B), vec3(0, -C, -B),
+                                 vec3(C, B, 0), vec3(-C, B, 0), vec3(C, -B, 0), vec3(-C, -B, 0));
+    vec3 n = normalize(vLocal);
+    float best = -2.0, second = -2.0;
+    bool black = false;
+    for (int i = 0; i < 12; i++) {
+        float s = dot(n, pent[i]);
+        if (s > best) { second = best; best = s; black = true; } else if (s > second) second = s;
+    }
+    for (int i = 0; i < 20; i++) {
+        // hexagons lie nearer the centre than pentagons: weigh so the edges fall where they are
+        float s = dot(n, hexa[i]) * 1.02653;
+        if (s > best) { second = best; best = s; black = false; } else if (s > second) second = s;
+    }
+    vec3 c = black ? vec3(0.06, 0.06, 0.08) : white;
+    float gap = best - second;
+    float aa = max(fwidth(gap), 1e-4);
+    float seam = 1.0 - smoothstep(0.004, 0.004 + aa * 1.5, gap);
+    return mix(c, vec3(0.25), seam * (black ? 0.3 : 0.7));
+}
+#endif
+
+#if LOOK == 7
+vec3 board(vec3 tint) {
+    float len = uParams.x / max(uParams.y, 1e-3);
+    vec2 p = vec2(vUv.x * len, vUv.y);
+    float seg = mod(p.x, 4.0);
+    vec3 c = tint;
+    if (seg > 2.6) c = vec3(0.97);
+    if (seg > 0.35 && seg < 2.2 && abs(p.y - 0.5) < 0.12) c = vec3(0.97);
+    if (seg > 2.6 && length(vec2(seg - 3.3, p.y - 0.5)) < 0.28) c = tint;
+    return c * 1.25;
+}
+#endif
+
+void main() {
+    vec4 base = vColor;
+    if (uUseTint > 0.5) base = vec4(uTint.rgb, uTint.a * vColor.a);
+    vec3 color = base.rgb;
+    float alpha = base.a;
+#if LOOK == 1
+    color = pitch(base.rgb);
+#elif LOOK == 2
+    color = ball(base.rgb);
+#elif LOOK == 3
+    vec2 g = vUv / 0.42;
+    vec2 f = abs(fract(g - 0.5) - 0.5) / max(fwidth(g), vec2(1e-4));
+    alpha *= 1.0 - clamp(min(f.x, f.y) - 0.2, 0.0, 1.0);
+    if (alpha < 0.02) discard;
+#elif LOOK == 4
+    color = texture(uCrowd, vUv * uParams.xy).rgb * (uUseTint > 0.5 ? uTint.rgb : vec3(1.0));
+#elif LOOK == 5
+    if (uParams.x >= 0.0) {
+        float z = clamp(vLocal.z, 0.0, 1.0);
+        bool filled = z <= uParams.x;
+        color = filled ? mix(vec3(1.0, 0.9, 0.2), vec3(1.0, 0.2, 0.1), z) : vec3(1.0);
+        alpha *= filled ? 0.95 : 0.4;
+    } else {
+        alpha *= 0.85;
+    }
+#elif LOOK == 7
+    color = board(base.rgb);
+#elif LOOK == 8
+    color = vec3(0.0);
+    alpha *= 1.0 - smoothstep(0.4, 1.0, length(vUv));
+#elif LOOK == 9
+    vec2 p = vUv;
+    float r = length(p);
+    int shape = int(vNormal.x + 0.5);
+    float a = 0.0;
+    if (shape == 0) a = 1.0 - smoothstep(0.55, 1.0, r);
+    else if (shape == 1) {
+        vec2 q = p * 1.25 + vec2(0.0, 0.1);
+        float k = dot(q, q) - 1.0;
+        float h = k * k * k - q.x * q.x * q.y * q.y * q.y;
+        a = 1.0 - smoothstep(-0.03, 0.03, h);
+        color *= 1.0 + 0.35 * clamp(q.y - 0.2 + q.x * -0.3, 0.0, 1.0);
+    } else if (shape == 2) {
+        a = 1.0 - smoothstep(0.86, 0.96, r);
+        float ring = smoothstep(0.55, 0.62, r) * (1.0 - smoothstep(0.68, 0.75, r));
+        color = mix(color * (1.05 - 0.25 * p.y), color * 0.7, ring);
+    } else if (shape == 3) {
+        float s = max(1.0 - abs(p.x) * 7.0 - abs(p.y) * 1.1, 1.0 - abs(p.y) * 7.0 - abs(p.x) * 1.1);
+        a = clamp(s, 0.0, 1.0) + (1.0 - smoothstep(0.0, 0.35, r));
+    } else {
+        a = 1.0 - smoothstep(0.06, 0.14, abs(r - 0.8));
+    }
+    alpha *= clamp(a, 0.0, 1.0);
+    if (alpha < 0.01) discard;
+#endif
+#if LOOK != 5 && LOOK != 6 && LOOK != 8 && LOOK != 9
+    vec3 n = normalize(vNormal);
+    if (!gl_FrontFacing) n = -n;
+    float diffuse = max(dot(n, uSunDir), 0.0);
+    color *= uAmbient * (0.8 + 0.2 * n.y) + uSunColor * diffuse;
+#if LOOK == 2
+    vec3 v = normalize(uCamPos - vWorld);
+    color += vec3(0.25) * pow(max(dot(reflect(-uSunDir, n), v), 0.0), 24.0);
+#endif
+#endif
+    if (uFog != 0) {
+        float d = length(vWorld - uCamPos);
+        float f = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0);
+        color = mix(uFogColor, color, f);
+    }
+    fragColor = vec4(color, alpha);
+}
+)";
+
+static const char* kSkyVs = R"(
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+static const char* kSkyFs = R"(
+in vec2 vNdc;
+out vec4 fragColor;
+uniform vec3 uRight;
+uniform vec3 uUp;
+uniform vec3 uForward;
+uniform vec2 uTan;
+uniform vec3 uHorizon;
+uniform vec3 uZenith;
+uniform vec3 uSunDir;
+void main() {
+    vec3 ray = normalize(uForward + uRight * vNdc.x * uTan.x + uUp * vNdc.y * uTan.y);
+    float t = clamp(ray.y, 0.0, 1.0);
+    vec3 c = mix(uHorizon, uZenith, pow(t, 0.6));
+    if (ray.y < 0.0) c = uHorizon * 0.92;
+    c += vec3(1.0, 0.95, 0.8) * 0.25 * pow(max(dot(ray, uSunDir), 0.0), 12.0);
+    fragColor = vec4(c, 1.0);
+}
+)";
+
+static const Vec3 kSunDir = Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
+
+// Rows of spectators in team colours, some seats empty: a tile of 16 x 8 people.
+static std::vector<uint8_t> CrowdPixels(int w, int h) {
+    std::vector<uint8_t> px(static_cast<size_t>(w * h * 4));
+    uint32_t s = 12345;
+    auto rnd = [&s] {
+        s ^= s << 13;
+        s ^= s >> 17;
+        s ^= s << 5;
+        return (s & 0xFFFF) / 65536.0f;
+    };
+    const Color shirts[] = {{0.85f, 0.12f, 0.12f}, {0.95f, 0.95f, 0.95f}, {0.12f, 0.25f, 0.7f}, {0.95f, 0.8f, 0.15f},
+                            {0.85f, 0.12f, 0.12f}, {0.2f, 0.2f, 0.22f}};
+    const Color skins[] = {{0.95f, 0.78f, 0.64f}, {0.78f, 0.57f, 0.42f}, {0.5f, 0.34f, 0.24f}};
+    auto put = [&](int x, int y, Color c) {
+        x = (x % w + w) % w;
+        y = (y % h + h) % h;
+        uint8_t* p = &px[static_cast<size_t>((y * w + x) * 4)];
+        p[0] = static_cast<uint8_t>(Clamp01(c.r) * 255);
+        p[1] = static_cast<uint8_t>(Clamp01(c.g) * 255);
+        p[2] = static_cast<uint8_t>(Clamp01(c.b) * 255);
+        p[3] = 255;
+    };
+    for (int y = 0; y < h; y++) {
+        for (int x = 0; x < w; x++) put(x, y, (y % 16) < 4 ? Color{0.3f, 0.3f, 0.34f} : Color{0.42f, 0.44f, 0.5f});
+    }
+    int cw = w / 16, ch = h / 8;
+    for (int row = 0; row < 8; row++) {
+        for (int col = 0; col < 16; col++) {
+            if (rnd() < 0.12f) continue;
+            Color shirt = shirts[static_cast<int>(rnd() * 6) % 6];
+            Color skin = skins[static_cast<int>(rnd() * 3) % 3];
+            int cx = col * cw + cw / 2 + static_cast<int>((rnd() - 0.5f) * 4);
+            int base = row * ch + static_cast<int>(rnd() * 3);
+            for (int y = 0; y < ch; y++) {
+                for (int x = -cw / 2; x < cw / 2; x++) {
+                    float fx = static_cast<float>(x) / (cw / 2), fy = static_cast<float>(y) / ch;
+                    if (fy < 0.55f && std::fabs(fx) < 0.75f - fy * 0.3f) put(cx + x, base + y, shirt);
+                    float hx = fx, hy = (fy - 0.72f) * 2.2f;
+                    if (hx * hx + hy * hy < 0.2f) put(cx + x, base + y, skin);
+                }
+            }
+        }
+    }
+    return px;
+}
+
+SceneRenderer::~SceneRenderer() {
+    if (skyVao) glDeleteVertexArrays(1, &skyVao);
+    if (dynVao) glDeleteVertexArrays(1, &dynVao);
+    if (dynVbo) glDeleteBuffers(1, &dynVbo);
+    if (crowdTexture) glDeleteTextures(1, &crowdTexture);
+}
+
+bool SceneRenderer::Init(std::string& error) {
+    for (int look = 0; look < kLooks; look++) {
+        std::string fs = "#define LOOK " + std::to_string(look) + "\n" + kMeshFs;
+        if (!programs[look].Build(kMeshVs, fs.c_str(), error)) return false;
+    }
+    if (!skyProgram.Build(kSkyVs, kSkyFs, error)) return false;
+    meshes.Init();
+    glGenVertexArrays(1, &skyVao);
+    glGenVertexArrays(1, &dynVao);
+    glBindVertexArray(dynVao);
+    glGenBuffers(1, &dynVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+    MeshLibrary::SetVertexLayout();
+    glBindVertexArray(0);
+
+    const int w = 256, h = 128;
+    std::vector<uint8_t> px = CrowdPixels(w, h);
+    glGenTextures(1, &crowdTexture);
+    glBindTexture(GL_TEXTURE_2D, crowdTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return true;
+}
+
+void SceneRenderer::AddMesh(Game& game, Entity& e) {
+    const MeshRenderer& mr = *e.mesh;
+    if (EffectParticles::IsEffect(mr.mesh)) {
+        float age = static_cast<float>(game.time.time - e.CreatedAt());
+        EffectParticles::Build(mr.mesh, e.Position(), e.LossyScale().x, age, e.Id().index, particles);
+        return;
+    }
+    Color tint{1, 1, 1, 1};
+    bool useTint = false;
+    auto& materials = game.content.Materials();
+    if (mr.material >= 0 && mr.material < static_cast<int>(materials.size())) {
+        tint = materials[mr.material].color;
+        useTint = true;
+    }
+    if (mr.tinted) {
+        tint = mr.tint;
+        useTint = true;
+    }
+    const std::vector<GpuPart>* parts = meshes.Find(mr.mesh);
+    if (!parts) {
+        if (warned.insert(mr.mesh).second) game.log.Info("render: no mesh '" + mr.mesh + "'; drawn as a magenta box");
+        parts = meshes.Find("box");
+        tint = {1, 0, 1, 1};
+        useTint = true;
+    }
+    Vec3 scale = e.LossyScale();
+    Vec3 pos = e.Position();
+    Mat4 model = Mat4::TRS(pos, e.Rotation(), scale);
+    Item item{nullptr, model, tint, useTint, {0, 0, 0, 0}, (pos - cameraPosition).Length()};
+    if (mr.mesh == "pitch") {
+        float a = kPitchApron;
+        item.model = model * Mat4::Scaling({1 + 2 * a / std::max(scale.x, 1e-3f), 1, 1 + 2 * a / std::max(scale.z, 1e-3f)});
+        item.params[0] = scale.x;
+        item.params[1] = scale.z;
+        item.params[2] = a;
+        if (!groundFound) {
+            ground = pos.y;
+            groundFound = true;
+        }
+    } else if (mr.mesh == "stands") {
+        item.params[0] = scale.x / 16.0f;
+        item.params[1] = std::sqrt(scale.y * scale.y + scale.z * scale.z) / 8.0f;
+    } else if (mr.mesh == "board") {
+        item.params[0] = scale.x;
+        item.params[1] = scale.y;
+    } else if (mr.mesh == "arrow") {
+        item.params[0] = -1;
+        if (e.animator && e.animator->enabled) {
+            double start = e.animator->state.empty() ? e.CreatedAt() : e.animator->stateStartedAt;
+            double t = std::max(0.0, game.time.time - start);
+            item.params[0] = static_cast<float>(std::fmod(t, 1.0));
+        }
+    }
+    for (const GpuPart& p : *parts) {
+        Item it = item;
+        it.part = &p;
+        it.useTint = item.useTint && p.tinted;
+        bool clear = p.transparent || (it.useTint && tint.a < 0.999f);
+        (clear ? see : opaque).push_back(it);
+    }
+}
+
+void SceneRenderer::Collect(Game& game, Entity& e) {
+    if (!e.ActiveInHierarchy()) return;
+    if (e.mesh && e.mesh->enabled) AddMesh(game, e);
+    // a figure is a group with an animator; its limbs are the children
+    bool dynamicBody = e.body && e.body->kind == BodyKind::Dynamic && e.mesh && e.mesh->enabled;
+    if (dynamicBody || (e.animator && !e.mesh)) {
+        Vec3 s = e.LossyScale();
+        float r = dynamicBody ? 0.65f * std::max(s.x, s.z) : 1.1f * std::max(s.x, s.z);
+        blobs.push_back({e.Position(), r, 0});
+    }
+    for (int i = 0; i < e.ChildCount(); i++) {
+        if (Entity* c = e.GetChild(i)) Collect(game, *c);
+    }
+}
+
+void SceneRenderer::DrawSky(Game& game, const Entity& cam, float aspect) {
+    skyProgram.Use();
+    Quat q = cam.Rotation();
+    Vec3 r = q * kVecRight, u = q * kVecUp, f = q * kVecForward;
+    float t = std::tan(cam.camera->fieldOfView * 3.14159265f / 360.0f);
+    Color hz = game.render.fog ? game.render.fogColor : Color{0.74f, 0.87f, 0.98f, 1};
+    glUniform3f(skyProgram.Uniform("uRight"), r.x, r.y, r.z);
+    glUniform3f(skyProgram.Uniform("uUp"), u.x, u.y, u.z);
+    glUniform3f(skyProgram.Uniform("uForward"), f.x, f.y, f.z);
+    glUniform2f(skyProgram.Uniform("uTan"), t * aspect, t);
+    glUniform3f(skyProgram.Uniform("uHorizon"), hz.r, hz.g, hz.b);
+    glUniform3f(skyProgram.Uniform("uZenith"), 0.22f, 0.5f, 0.9f);
+    glUniform3f(skyProgram.Uniform("uSunDir"), kSunDir.x, kSunDir.y, kSunDir.z);
+    glDepthMask(GL_FALSE);
+    SetCulling(0);
+    glBindVertexArray(skyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    drawCalls++;
+}
+
+// 0 none, 1 the front winds clockwise on screen, 2 counter-clockwise.
+void SceneRenderer::SetCulling(int mode) {
+    if (mode == culling) return;
+    if (mode == 0) glDisable(GL_CULL_FACE);
+    else {
+        if (culling <= 0) glEnable(GL_CULL_FACE);
+        glFrontFace(mode == 1 ? GL_CW : GL_CCW);
+    }
+    culling = mode;
+}
+
+GlProgram& SceneRenderer::Use(Look look) {
+    GlProgram& p = programs[static_cast<int>(look)];
+    if (current != &p) {
+        p.Use();
+        current = &p;
+    }
+    return p;
+}
+
+void SceneRenderer::DrawItem(const Item& it) {
+    const GpuPart& p = *it.part;
+    GlProgram& prog = Use(p.look);
+    float nm[9];
+    it.model.NormalMatrix(nm);
+    glUniformMatrix4fv(prog.Uniform("uModel"), 1, GL_FALSE, it.model.m);
+    glUniformMatrix3fv(prog.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+    glUniform4f(prog.Uniform("uTint"), it.tint.r, it.tint.g, it.tint.b, it.tint.a);
+    glUniform1f(prog.Uniform("uUseTint"), it.useTint ? 1.0f : 0.0f);
+    glUniform4fv(prog.Uniform("uParams"), 1, it.params);
+    // a mirroring scale turns the winding over
+    SetCulling(p.doubleSided ? 0 : it.model.Determinant3() < 0 ? 2 : 1);
+    glBindVertexArray(p.vao);
+    glDrawElements(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr);
+    drawCalls++;
+}
+
+void SceneRenderer::PushQuad(const Vec3& c, const Vec3& du, const Vec3& dv, const Color& col, float shape) {
+    const Vec3 corners[4] = {c - du - dv, c + du - dv, c + du + dv, c - du + dv};
+    const float uv[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    const int order[6] = {0, 1, 2, 0, 2, 3};
+    for (int k : order) {
+        dynamic.push_back({corners[k].x, corners[k].y, corners[k].z, shape, 0, 0, uv[k][0], uv[k][1], col.r, col.g, col.b, col.a});
+    }
+}
+
+void SceneRenderer::UploadDynamic(const Entity& cam) {
+    dynamic.clear();
+    for (const Blob& b : blobs) {
+        float height = std::max(0.0f, b.at.y - ground);
+        float alpha = 0.6f * Clamp01(1 - height / 8);
+        if (alpha <= 0.01f) continue;
+        float r = b.radius * (1 + height * 0.08f);
+        PushQuad({b.at.x, ground + 0.03f, b.at.z}, {r, 0, 0}, {0, 0, r}, {0, 0, 0, alpha}, 0);
+    }
+    shadowVerts = dynamic.size();
+    Quat q = cam.Rotation();
+    Vec3 right = q * kVecRight, up = q * kVecUp;
+    for (const Particle& p : particles) {
+        float h = p.size * 0.5f;
+        float c = std::cos(p.spin), s = std::sin(p.spin);
+        Vec3 du = (right * c + up * s) * h, dv = (up * c - right * s) * h;
+        if (p.shape == ParticleShape::Coin) {
+            du = right * (h * std::max(0.15f, std::fabs(c)));
+            dv = up * h;
+        }
+        PushQuad(p.position, du, dv, p.color, static_cast<float>(p.shape));
+    }
+    if (dynamic.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic.size() * sizeof(MeshVertex)), dynamic.data(), GL_STREAM_DRAW);
+}
+
+void SceneRenderer::DrawDynamic(Look look, size_t first, size_t count) {
+    if (count == 0) return;
+    GlProgram& prog = Use(look);
+    Mat4 identity;
+    float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    glUniformMatrix4fv(prog.Uniform("uModel"), 1, GL_FALSE, identity.m);
+    glUniformMatrix3fv(prog.Uniform("uNormalMat"), 1, GL_FALSE, nm);
+    glUniform1f(prog.Uniform("uUseTint"), 0.0f);
+    SetCulling(0);
+    glBindVertexArray(dynVao);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
+    drawCalls++;
+}
+
+void SceneRenderer::Draw(Game& game, int width, int height) {
+    drawCalls = 0;
+    glViewport(0, 0, width, height);
+    glClearColor(0.45f, 0.65f, 0.9f, 1);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    Entity* cam = game.MainCamera();
+    if (!cam) return;
+    float aspect = static_cast<float>(width) / std::max(height, 1);
+
+    opaque.clear();
+    see.clear();
+    blobs.clear();
+    particles.clear();
+    groundFound = false;
+    ground = 0;
+    cameraPosition = cam->Position();
+    for (Entity* root : game.world.Roots()) Collect(game, *root);
+
+    const Camera& c = *cam->camera;
+    Mat4 viewProj = Mat4::Perspective(c.fieldOfView, aspect, c.nearClip, c.farClip) * Mat4::View(cameraPosition, cam->Rotation());
+    const RenderSettings& rs = game.render;
+    for (GlProgram& prog : programs) {
+        prog.Use();
+        glUniformMatrix4fv(prog.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
+        glUniform3f(prog.Uniform("uCamPos"), cameraPosition.x, cameraPosition.y, cameraPosition.z);
+        glUniform3f(prog.Uniform("uSunDir"), kSunDir.x, kSunDir.y, kSunDir.z);
+        glUniform3f(prog.Uniform("uSunColor"), 0.62f, 0.6f, 0.54f);
+        glUniform3f(prog.Uniform("uAmbient"), rs.ambient.r, rs.ambient.g, rs.ambient.b);
+        glUniform1i(prog.Uniform("uFog"), rs.fog ? 1 : 0);
+        glUniform1f(prog.Uniform("uFogStart"), rs.fogStart);
+        glUniform1f(prog.Uniform("uFogEnd"), rs.fogEnd);
+        glUniform3f(prog.Uniform("uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
+        glUniform1i(prog.Uniform("uCrowd"), 0);
+    }
+    current = nullptr;
+    culling = -1;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, crowdTexture);
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    // grouped by look to switch programs seldom
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.part->look < b.part->look; });
+    for (const Item& it : opaque) DrawItem(it);
+    // the sky fills only what the opaque meshes left empty
+    DrawSky(game, *cam, aspect);
+    current = nullptr;
+
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    UploadDynamic(*cam);
+    DrawDynamic(Look::Shadow, 0, shadowVerts);
+    std::sort(see.begin(), see.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    for (const Item& it : see) DrawItem(it);
+    DrawDynamic(Look::Particle, shadowVerts, dynamic.size() - shadowVerts);
+
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}

@@ -1,0 +1,80 @@
+#pragma once
+// Draws the world's 3D entities through the main camera: the sky, every active mesh renderer,
+// contact shadows, see-through meshes back to front, and the effect particles.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/desktop/EffectParticles.h"
+#include "platform/desktop/GlProgram.h"
+#include "platform/desktop/Mat4.h"
+#include "platform/desktop/MeshLibrary.h"
+
+class Entity;
+class Game;
+
+class SceneRenderer {
+public:
+    SceneRenderer() = default;
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    bool Init(std::string& error);
+    // Into the bound framebuffer, which is width x height pixels.
+    void Draw(Game& game, int width, int height);
+    int DrawCalls() const { return drawCalls; }
+
+    // Grass beyond the field's lines, so the turf goes on behind the goal and past the touchlines.
+    static constexpr float kPitchApron = 30;
+
+private:
+    struct Item {
+        const GpuPart* part;
+        Mat4 model;
+        Color tint;
+        bool useTint;
+        float params[4];
+        float distance;
+    };
+    struct Blob {
+        Vec3 at;
+        float radius;
+        float alpha;
+    };
+
+    void Collect(Game& game, Entity& e);
+    void AddMesh(Game& game, Entity& e);
+    void DrawSky(Game& game, const Entity& cam, float aspect);
+    void DrawItem(const Item& item);
+    void UploadDynamic(const Entity& cam);
+    void DrawDynamic(Look look, size_t first, size_t count);
+    void PushQuad(const Vec3& c, const Vec3& du, const Vec3& dv, const Color& col, float shape);
+
+    static constexpr int kLooks = 10;
+
+    GlProgram& Use(Look look);
+    void SetCulling(int mode);
+
+    MeshLibrary meshes;
+    GlProgram programs[kLooks];  // one per Look
+    GlProgram* current = nullptr;
+    int culling = -1;  // unknown
+    GlProgram skyProgram;
+    GLuint skyVao = 0;
+    GLuint dynVao = 0, dynVbo = 0;
+    GLuint crowdTexture = 0;
+    std::vector<Item> opaque, see;
+    std::vector<Blob> blobs;
+    std::vector<Particle> particles;
+    std::vector<MeshVertex> dynamic;
+    std::set<std::string> warned;
+    Vec3 cameraPosition;
+    float ground = 0;
+    bool groundFound = false;
+    size_t shadowVerts = 0;
+    int drawCalls = 0;
+};

@@ -1,0 +1,327 @@
+#include "platform/desktop/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "platform/Game.h"
+#include "platform/desktop/Mat4.h"
+
+static const char* kUiVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aHalf;
+layout(location = 3) in vec4 aShape;
+layout(location = 4) in vec2 aExtra;
+layout(location = 5) in vec2 aUv;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vLocal;
+out vec2 vHalf;
+out vec4 vShape;
+out vec2 vExtra;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vLocal = aLocal;
+    vHalf = aHalf;
+    vShape = aShape;
+    vExtra = aExtra;
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+static const char* kUiFs = R"(
+in vec2 vLocal;
+in vec2 vHalf;
+in vec4 vShape;
+in vec2 vExtra;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uAtlas;
+
+float sdBox(vec2 p, vec2 b, float r) {
+    vec2 q = abs(p) - b + r;
+    return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+}
+
+float sdStar5(vec2 p, float r, float rf) {
+    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
+    const vec2 k2 = vec2(-k1.x, k1.y);
+    p.x = abs(p.x);
+    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
+    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
+    p.x = abs(p.x);
+    p.y -= r;
+    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0, 1);
+    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
+    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
+}
+
+void main() {
+    int shape = int(vShape.y + 0.5);
+    vec4 c = vColor;
+    vec2 p = vLocal;
+    float s = min(vHalf.x, vHalf.y);
+    float cover;
+    if (shape == 1) {
+        cover = texture(uAtlas, vUv).r;
+    } else {
+        float d;
+        if (shape == 0) d = sdBox(p, vHalf, min(vShape.x, s));
+        else if (shape == 2) d = length(p) - s;
+        else if (shape == 3) {
+            vec2 h = vec2(p.x, -p.y) / s * 1.15 + vec2(0.0, 0.12);
+            float k = dot(h, h) - 1.0;
+            float f = k * k * k - h.x * h.x * h.y * h.y * h.y;
+            d = f / max(length(vec2(dFdx(f), dFdy(f))), 1e-5);
+            c.rgb *= 1.0 + 0.25 * clamp(-p.y / s, 0.0, 1.0);
+        } else if (shape == 4) {
+            d = sdStar5(vec2(p.x, -p.y + 0.06 * s), s, 0.5);
+        } else if (shape == 5) {
+            float r = length(p) / s;
+            d = length(p) - s * 0.96;
+            c.rgb *= (r > 0.66 && r < 0.78) ? 0.72 : 1.08 - 0.22 * p.y / s;
+        } else {
+            float body = sdBox(p - vec2(0.0, 0.3 * s), vec2(0.62 * s, 0.45 * s), 0.12 * s);
+            vec2 q = p - vec2(0.0, -0.15 * s);
+            float shackle = q.y < 0.0 ? abs(length(q) - 0.36 * s) - 0.1 * s : abs(abs(q.x) - 0.36 * s) - 0.1 * s;
+            d = min(body, shackle);
+            if (length(p - vec2(0.0, 0.28 * s)) < 0.11 * s) c.rgb *= 0.45;
+        }
+        float feather = vExtra.y;
+        cover = feather > 0.0 ? 1.0 - smoothstep(-feather, feather, d) : clamp(0.5 - d, 0.0, 1.0);
+    }
+    int fillMode = int(vShape.w + 0.5);
+    if (fillMode == 1) {
+        cover *= clamp(-vHalf.x + 2.0 * vHalf.x * vShape.z - p.x + 0.5, 0.0, 1.0);
+    } else if (fillMode == 2) {
+        // clockwise from the top
+        float a = atan(p.x, -p.y);
+        if (a < 0.0) a += 6.2831853;
+        if (a > vShape.z * 6.2831853) cover = 0.0;
+    }
+    c.rgb *= 1.0 + vExtra.x * (-p.y / max(vHalf.y, 1.0));
+    fragColor = vec4(c.rgb, c.a * cover);
+}
+)";
+
+UiRenderer::~UiRenderer() {
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (vao) glDeleteVertexArrays(1, &vao);
+}
+
+bool UiRenderer::Init(Log* log, std::string& error) {
+    if (!program.Build(kUiVs, kUiFs, error)) return false;
+    shaper.Init(log);
+    atlas.Init();
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glGenBuffers(1, &vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    const GLsizei stride = sizeof(Vertex);
+    const struct {
+        int size;
+        size_t offset;
+    } attrs[] = {{2, offsetof(Vertex, x)},      {2, offsetof(Vertex, lx)}, {2, offsetof(Vertex, hw)}, {4, offsetof(Vertex, radius)},
+                 {2, offsetof(Vertex, gradient)}, {2, offsetof(Vertex, u)},  {4, offsetof(Vertex, r)}};
+    for (GLuint i = 0; i < 7; i++) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, attrs[i].size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(attrs[i].offset));
+    }
+    glBindVertexArray(0);
+    return true;
+}
+
+void UiRenderer::Shape(const Rect& r, const Color& c, int shape, float radius, float fill, int fillMode, float gradient,
+                       float feather) {
+    if (r.w <= 0 || r.h <= 0 || c.a <= 0) return;
+    float pad = feather + 1;  // room for the anti-aliased edge
+    float hw = r.w / 2, hh = r.h / 2;
+    float cx = r.x + hw, cy = r.y + hh;
+    const float sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
+    Vertex q[4];
+    for (int i = 0; i < 4; i++) {
+        float lx = sx[i] * (hw + pad), ly = sy[i] * (hh + pad);
+        q[i] = {cx + lx, cy + ly, lx, ly, hw, hh, radius, static_cast<float>(shape), fill, static_cast<float>(fillMode),
+                gradient, feather, 0, 0, c.r, c.g, c.b, c.a};
+    }
+    for (int k : {0, 1, 2, 0, 2, 3}) vertices.push_back(q[k]);
+}
+
+void UiRenderer::Glyph(float x, float y, float w, float h, const AtlasGlyph& g, const Color& c) {
+    const float px[4] = {x, x + w, x + w, x}, py[4] = {y, y, y + h, y + h};
+    const float u[4] = {g.u0, g.u1, g.u1, g.u0}, v[4] = {g.v0, g.v0, g.v1, g.v1};
+    Vertex q[4];
+    for (int i = 0; i < 4; i++) q[i] = {px[i], py[i], 0, 0, w / 2, h / 2, 0, static_cast<float>(kGlyph), 1, 0, 0, 0, u[i], v[i], c.r, c.g, c.b, c.a};
+    for (int k : {0, 1, 2, 0, 2, 3}) vertices.push_back(q[k]);
+}
+
+// The sprite names select a look; any other name is a rounded panel.
+void UiRenderer::Look(const Widget& w, const Rect& r, const Color& c, bool button) {
+    const std::string& s = w.sprite;
+    int fillMode = w.fillAmount < 1 ? (w.fillRadial ? 2 : 1) : 0;
+    float fill = Clamp01(w.fillAmount);
+    float small = std::min(r.w, r.h) / 2;
+    int shape = kBox;
+    float radius = 0;
+    if (s == "circle") shape = kCircle;
+    else if (s == "heart") shape = kHeart;
+    else if (s == "coin") shape = kCoin;
+    else if (s == "star") shape = kStar;
+    else if (s == "lock") shape = kLock;
+    else if (s == "pill") radius = small;
+    else if (!s.empty() || button) radius = std::min(small, 22 * scale);
+    if (button && shape == kBox) {
+        // a darker lip under the face, and a soft shadow under both
+        Shape({r.x, r.y + 4 * scale, r.w, r.h}, {0, 0, 0, 0.22f * c.a}, kBox, radius, 1, 0, 0, 5 * scale);
+        Shape({r.x, r.y + 5 * scale, r.w, r.h}, {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a}, kBox, radius);
+        Shape(r, c, kBox, radius, fill, fillMode, 0.12f);
+        return;
+    }
+    if (shape != kBox && shape != kCircle) {
+        // icons get a drop shadow so they read on any background
+        Rect sh{r.x + 2 * scale, r.y + 3 * scale, r.w, r.h};
+        Shape(sh, {0, 0, 0, 0.25f * c.a}, shape, radius, fill, fillMode);
+    }
+    Shape(r, c, shape, radius, fill, fillMode);
+}
+
+void UiRenderer::Text(const Widget& w, const Rect& r, const Color& c, float padding) {
+    if (w.text.empty() || !shaper.Ready() || c.a <= 0) return;
+    float px = w.fontSize * scale;
+    if (px < 3) return;
+    int ipx = static_cast<int>(std::lround(px));
+    const std::vector<ShapedLine>& lines = shaper.Layout(w.text, w.rightToLeft, (r.w - 2 * padding) / px);
+    float lineHeight = px * 1.3f;
+    float top = r.y + (r.h - lineHeight * static_cast<float>(lines.size())) / 2;
+    float shadow = std::max(1.0f, px * 0.06f);
+    for (size_t i = 0; i < lines.size(); i++) {
+        const ShapedLine& line = lines[i];
+        float boxHeight = (line.ascent + line.descent) * px;
+        float baseline = std::round(top + lineHeight * static_cast<float>(i) + (lineHeight - boxHeight) / 2 + line.ascent * px);
+        float width = line.width * px;
+        float x0 = w.align == TextAlign::Left ? r.x + padding : w.align == TextAlign::Right ? r.x + r.w - padding - width : r.x + (r.w - width) / 2;
+        for (int pass = 0; pass < 2; pass++) {
+            Color col = pass == 0 ? Color{0, 0, 0, 0.35f * c.a} : c;
+            float off = pass == 0 ? shadow : 0;
+            for (const ShapedGlyph& g : line.glyphs) {
+                const AtlasGlyph* ag = atlas.Get(shaper, g.font, g.glyph, ipx);
+                if (!ag) continue;
+                float gx = std::round(x0 + g.x * px) + static_cast<float>(ag->left) + off;
+                float gy = std::round(baseline - g.y * px) - static_cast<float>(ag->top) + off;
+                Glyph(gx, gy, static_cast<float>(ag->width), static_cast<float>(ag->height), *ag, col);
+            }
+        }
+    }
+}
+
+static Color Greyed(const Color& c) {
+    float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+    float g = 0.45f + 0.3f * l;
+    return {g, g, g, c.a * 0.75f};
+}
+
+void UiRenderer::DrawWidget(const Entity& e) {
+    const Widget& w = *e.widget;
+    Rect r = ToPixels(w.rect);
+    switch (w.kind) {
+        case WidgetKind::Canvas:
+        case WidgetKind::ScrollView:  // a viewport: its children draw, clipped to it
+        case WidgetKind::TouchArea:
+            break;
+        case WidgetKind::Panel:
+        case WidgetKind::Image:
+            Look(w, r, w.color, false);
+            Text(w, r, {1, 1, 1, w.color.a}, 12 * scale);
+            break;
+        case WidgetKind::Button: {
+            Color c = w.color;
+            if (!w.interactable) c = Greyed(c);
+            else if (w.pressed) c = {c.r * 0.8f, c.g * 0.8f, c.b * 0.8f, c.a};
+            Look(w, r, c, true);
+            Text(w, r, {1, 1, 1, c.a}, 12 * scale);
+            break;
+        }
+        case WidgetKind::Text:
+            Text(w, r, w.color, 0);
+            break;
+        case WidgetKind::InputField: {
+            float radius = std::min(std::min(r.w, r.h) / 2, 14 * scale);
+            Shape({r.x - 2 * scale, r.y - 2 * scale, r.w + 4 * scale, r.h + 4 * scale}, {0.55f, 0.58f, 0.62f, w.color.a}, kBox, radius + 2 * scale);
+            Shape(r, w.color, kBox, radius);
+            Widget t = w;
+            if (t.align == TextAlign::Center && !t.rightToLeft) t.align = TextAlign::Left;
+            Text(t, r, {0.12f, 0.12f, 0.15f, 1}, 16 * scale);
+            break;
+        }
+    }
+}
+
+Rect UiRenderer::ClipOf(const Entity& e) const {
+    float x0 = 0, y0 = 0, x1 = static_cast<float>(width), y1 = static_cast<float>(height);
+    for (Entity* p = e.Parent(); p; p = p->Parent()) {
+        if (!p->widget || p->widget->kind != WidgetKind::ScrollView) continue;
+        Rect r = ToPixels(p->widget->rect);
+        x0 = std::max(x0, r.x);
+        y0 = std::max(y0, r.y);
+        x1 = std::min(x1, r.x + r.w);
+        y1 = std::min(y1, r.y + r.h);
+    }
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+void UiRenderer::Flush() {
+    if (vertices.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    vertices.clear();
+    drawCalls++;
+}
+
+void UiRenderer::Draw(Game& game, int w, int h) {
+    drawCalls = 0;
+    width = w;
+    height = h;
+    int sw = std::max(1, game.display.screenWidth), sh = std::max(1, game.display.screenHeight);
+    game.ui.Layout(game.world, sw, sh);
+    kx = static_cast<float>(w) / sw;
+    ky = static_cast<float>(h) / sh;
+    scale = std::min(sw / Ui::kReferenceWidth, sh / Ui::kReferenceHeight) * kx;
+    atlas.BeginFrame();
+
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    program.Use();
+    Mat4 proj = Mat4::Ortho(0, static_cast<float>(w), static_cast<float>(h), 0);
+    glUniformMatrix4fv(program.Uniform("uProj"), 1, GL_FALSE, proj.m);
+    glUniform1i(program.Uniform("uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, atlas.Texture());
+    glBindVertexArray(vao);
+
+    Rect clip{0, 0, static_cast<float>(w), static_cast<float>(h)};
+    glDisable(GL_SCISSOR_TEST);
+    for (Entity* e : game.ui.DrawOrder()) {
+        Rect c = ClipOf(*e);
+        if (c.x != clip.x || c.y != clip.y || c.w != clip.w || c.h != clip.h) {
+            Flush();
+            clip = c;
+            glEnable(GL_SCISSOR_TEST);
+            // GL counts rows from the bottom
+            glScissor(static_cast<GLint>(c.x), static_cast<GLint>(h - (c.y + c.h)), static_cast<GLsizei>(c.w), static_cast<GLsizei>(c.h));
+        }
+        if (c.w > 0 && c.h > 0) DrawWidget(*e);
+    }
+    Flush();
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+}

@@ -1,0 +1,66 @@
+#pragma once
+// Draws the widget tree as the game's UI: a small batcher of signed-distance shapes (rounded
+// panels, pills, circles, hearts, coins, stars, locks, fills) and glyphs from the atlas, one
+// draw call per clip rectangle.
+
+#include <string>
+#include <vector>
+
+#include <epoxy/gl.h>
+
+#include "platform/Widget.h"
+#include "platform/desktop/GlProgram.h"
+#include "platform/desktop/GlyphAtlas.h"
+#include "platform/desktop/TextShaper.h"
+
+class Entity;
+class Game;
+class Log;
+
+class UiRenderer {
+public:
+    enum Shape { kBox = 0, kGlyph = 1, kCircle = 2, kHeart = 3, kStar = 4, kCoin = 5, kLock = 6 };
+
+    UiRenderer() = default;
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool Init(Log* log, std::string& error);
+    // Lays the widgets out on the game's screen and draws them into the bound framebuffer,
+    // which is width x height pixels with the screen's aspect.
+    void Draw(Game& game, int width, int height);
+    TextShaper& Shaper() { return shaper; }
+    int DrawCalls() const { return drawCalls; }
+
+private:
+    struct Vertex {
+        float x, y;
+        float lx, ly;  // pixel offset from the shape's centre
+        float hw, hh;  // the shape's half size
+        float radius, shape, fill, fillMode;
+        float gradient, feather;
+        float u, v;
+        float r, g, b, a;
+    };
+
+    void DrawWidget(const Entity& e);
+    void Shape(const Rect& r, const Color& c, int shape, float radius = 0, float fill = 1, int fillMode = 0, float gradient = 0,
+               float feather = 0);
+    void Look(const Widget& w, const Rect& r, const Color& c, bool button);
+    void Text(const Widget& w, const Rect& r, const Color& c, float padding);
+    void Glyph(float x, float y, float w, float h, const AtlasGlyph& g, const Color& c);
+    Rect ToPixels(const Rect& r) const { return {r.x * kx, r.y * ky, r.w * kx, r.h * ky}; }
+    Rect ClipOf(const Entity& e) const;
+    void Flush();
+
+    GlProgram program;
+    GLuint vao = 0, vbo = 0;
+    std::vector<Vertex> vertices;
+    TextShaper shaper;
+    GlyphAtlas atlas;
+    float kx = 1, ky = 1;  // screen pixels to framebuffer pixels
+    float scale = 1;       // reference pixels to framebuffer pixels
+    int width = 0, height = 0;
+    int drawCalls = 0;
+};
