@@ -293,7 +293,7 @@ def part_template():
             {"name": "Main Camera", "tag": "MainCamera", "position": [0, 7.5, -57],
              "camera": {"fov": 50, "near": 0.3, "far": 600},
              "behaviours": [{"type": "CameraHandler", "fields": {
-                 "JustLook": "LookPoint", "FollowPosition": True, "Xoffset": 0.6, "FollowMode": 0,
+                 "JustLook": "LookPoint", "FollowPosition": True, "Xoffset": 0.9, "FollowMode": 0,
                  "Lerp": True, "LerpSpeed": 0.08}}]},
             {"name": "LookPoint", "position": [0, 2, -10]},
             {"name": "PlayControl", "widget": {"kind": "canvas", "sortOrder": -1},
@@ -423,12 +423,13 @@ def part_entity(level_no, index, part, training):
     # Set pieces start in the shooting area; open play starts short of it.
     area_z = bz if kind != "open" else min(-30.0, bz + 13)
     area_depth = 6 if kind != "open" else 14
-    cam_z = bz - 17
+    cam_z = bz - 20
     children = [
         {"name": "Ball", "position": [bx, 0.5, bz], "behaviours": [{"type": "BallMainManager", "fields": ball_fields}]},
         {"name": "CamHelper", "position": [bx, 1, bz]},
         {"name": "ShootArea", "position": [0, 1, area_z], "collider": box_collider((120, 4, area_depth), trigger=True)},
-        {"name": "Main Camera", "position": [bx * 0.6, 7.5, cam_z], "rotation": [6, 0, 0]},
+        {"name": "Main Camera", "position": [bx * 0.9, 9, cam_z]},
+        {"name": "LookPoint", "position": [0, 0, bz + 35]},
         {"name": "FinalCamPos", "position": [bx * 0.3, 6.5, min(-20.0, bz + 30)]},
         {"name": "AimTarget", "behaviours": [{"type": "TargetMove", "fields": {
             "LimitMove": part["sweep"][0], "MoveSpeed": part["sweep"][1]}}]},
@@ -456,7 +457,13 @@ def caption_for(part, training):
         return part["caption"]
     them, us = part["score"]
     what = {"open": "Open play", "free": "Free kick", "penalty": "Penalty"}[part["kind"]]
-    return "%d' %d-%d  %s" % (part["minute"], us, them, what)
+    if us < them:
+        state = "%d down" % (them - us) if them - us > 1 else "one down"
+    elif us > them:
+        state = "%d up" % (us - them) if us - them > 1 else "one up"
+    else:
+        state = "all square"
+    return "%d' %s, %s" % (part["minute"], what, state)
 
 
 def level_scene(number, level):
