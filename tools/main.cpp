@@ -1,15 +1,19 @@
 // zentrovale: the game. Windowed where a display exists; headless with --headless, driven by a
 // script of timed actions (see the README).
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
 #include "platform/Runner.h"
+#include "tools/Bot.h"
 #if ZV_HAVE_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #endif
@@ -28,6 +32,39 @@ static const char* kDemoScript =
     "scene\n"
     "pref_get_int heart\n"
     "pref_get_int coin\n";
+
+// Without a window: the bot plays the first levels through the real game, attempt by attempt.
+static int PlayDemo(const Runner::Options& options, int levels) {
+    std::string work = (options.dataDir.empty() ? std::filesystem::temp_directory_path().string() : options.dataDir) +
+                       "/zentrovale-demo-" + std::to_string(::getpid());
+    BotSetup setup;
+    setup.contentDir = options.contentDir;
+    setup.workDir = work;
+    setup.seed = options.seed;
+    Bot bot(setup);
+    bot.onAttempt = [](int level, int part, const BotPlan& plan, const BotAttempt& a) {
+        std::printf("level %02d part %d: %s; taps %d, aim x %+.1f, lift %.0f, keeper %s -> %s\n", level, part + 1,
+                    plan.ToString().c_str(), a.taps, a.aimX, a.lift, a.dive.empty() ? "stays" : a.dive.c_str(),
+                    a.outcome.c_str());
+        std::fflush(stdout);
+    };
+    int failed = 0;
+    for (int level = 1; level <= levels; level++) {
+        int parts = bot.PartCount(level);
+        for (int part = 0; part < parts; part++) {
+            int attempts = 0;
+            if (bot.Solve(level, part, &attempts)) {
+                std::printf("level %02d part %d scored after %d attempt%s\n", level, part + 1, attempts, attempts == 1 ? "" : "s");
+            } else {
+                std::printf("level %02d part %d: no goal in %d attempts\n", level, part + 1, attempts);
+                failed++;
+            }
+        }
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(work, ec);
+    return failed == 0 ? 0 : 1;
+}
 
 int main(int argc, char** argv) {
     Runner::Options options;
@@ -117,8 +154,9 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zentrovale: this build has no game window yet; playing headless instead.\n");
 #endif
         } else {
-            std::fprintf(stderr, "zentrovale: no display found; playing a headless demo instead.\n");
+            std::fprintf(stderr, "zentrovale: no display found; the bot plays the first levels instead.\n");
         }
+        if (scriptPath.empty()) return PlayDemo(options, 3);
     }
 
     Runner runner(options);

@@ -123,3 +123,20 @@ TEST_F(RunnerProcessTest, BadOptionsAreRefused) {
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.raw.find("--date expects"), std::string::npos) << r.raw;
 }
+
+TEST_F(RunnerProcessTest, WithoutADisplayTheBotPlaysTheFirstLevels) {
+    std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(ZV_RUNNER_PATH) + " --data-dir '" +
+                      (dir / "demo").string() + "' 2>&1";
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    char buf[4096];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    int status = pclose(p);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << out;
+    EXPECT_NE(out.find("no display found"), std::string::npos) << out;
+    for (const char* part : {"level 01 part 1 scored", "level 02 part 3 scored", "level 03 part 3 scored"}) {
+        EXPECT_NE(out.find(part), std::string::npos) << part;
+    }
+    EXPECT_NE(out.find("keeper "), std::string::npos);  // each attempt says what the keeper did
+}
