@@ -156,7 +156,8 @@ def level_ui():
     cont = panel("PanelContinue", stretch=True, color=(0, 0, 0, 0.6), sprite="", active=False, children=[
         text("Title", (60, 380, 600, 90), "Missed! Try this part again?", 44),
         {"name": "ContinueBtn", "widget": {"kind": "button", "rect": [235, 520, 250, 250], "sprite": "circle",
-                                           "color": [0.1, 0.6, 0.25, 1], "fillRadial": True, "fillAmount": 1},
+                                           "color": [0.1, 0.6, 0.25, 1], "fillRadial": True, "fillAmount": 1,
+                                           "onClick": {"target": "CanvasMenu", "method": "ContinueBtnAction"}},
          "children": [text("Label", (0, 70, 250, 60), "Continue", 40), text("Price", (0, 130, 250, 50), "20 coins", 32)]},
     ])
     loading = panel("PanelLoading", stretch=True, color=(0.02, 0.1, 0.04, 0.92), sprite="", active=False,

@@ -13,6 +13,7 @@ UiHandler::UiHandler() {
     Method("Backbtn", [this] { Backbtn(); });
     Method("BtnFinalPanel", [this] { BtnFinalPanel(); });
     Method("SetCurrency", [this] { SetCurrency(); });
+    Method("ContinueBtnAction", [this] { ContinueBtnAction(); });
 }
 
 void UiHandler::Fields(FieldVisitor& v) {
@@ -52,6 +53,7 @@ void UiHandler::Fields(FieldVisitor& v) {
     v.Field("Panelsessionrecord", Panelsessionrecord);
     v.Field("TourGoal", TourGoal);
     v.Field("tourTimer", tourTimer);
+    v.Field("continueState", continueState);
 }
 
 void UiHandler::Awake() {
@@ -82,6 +84,39 @@ void UiHandler::Start() {
         game.Prefs().SetInt(keys::LoseHeart, 0);
     }
     SetCurrency();
+}
+
+// The continue offer counts down about 4 seconds; when it runs out the level starts again.
+void UiHandler::Update() {
+    Game& game = GetGame();
+    Entity* button = game.world.Get(ContinueBtn);
+    if (!Showing(PanelContinue) || !button || !button->widget) return;
+    Widget& fill = *button->widget;
+    if (fill.fillAmount <= 0.015f) return;
+    fill.fillAmount -= 0.25f * game.time.deltaTime;
+    if (fill.fillAmount > 0.015f) return;
+    if (game.scenes.ActiveName() == "Tournament") return;  // the run's record panel ends it there
+    Entity* gm = game.world.Get(GameManagerObj);
+    if (gm) {
+        for (const auto& b : gm->Behaviours()) b->CallMethod("ResetForFirstPart");
+    }
+}
+
+void UiHandler::ContinueBtnAction() {
+    Game& game = GetGame();
+    ProfileStore& prefs = game.Prefs();
+    continueState = true;
+    if (prefs.GetInt(keys::Coin) < 20) {
+        Backbtn();  // no coin shop yet: the offer closes and its countdown waits
+        return;
+    }
+    prefs.SetInt(keys::Coin, prefs.GetInt(keys::Coin) - 20);
+    SetCurrency();
+    continueState = false;
+    Entity* gm = game.world.Get(GameManagerObj);
+    if (gm) {
+        for (const auto& b : gm->Behaviours()) b->CallMethod("CoinPayedContinue");
+    }
 }
 
 void UiHandler::Show(const EntityRef& r, bool on) {

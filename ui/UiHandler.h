@@ -47,12 +47,14 @@ public:
     EntityRef Panelsessionrecord;
     bool TourGoal = false;
     float tourTimer = 0;
+    bool continueState = false;
 
     UiHandler();
     const char* TypeName() const override { return "UiHandler"; }
     void Fields(FieldVisitor& v) override;
     void Awake() override;
     void Start() override;
+    void Update() override;
     void OnDestroy() override;
 
     void OpentPanelStackPush(Entity* obj);
@@ -61,6 +63,7 @@ public:
     void SetCurrency();
     void GoalDone();
     void OpenContinue();
+    void ContinueBtnAction();
     void SetTourGoal();
     void SetTournament();
     void FinalPanelSetTxts();

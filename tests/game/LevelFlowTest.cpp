@@ -205,6 +205,41 @@ TEST_F(LevelFlowTest, MissInALaterPartOffersTheContinue) {
     EXPECT_EQ(Prefs().GetInt(keys::Part), 2);
 }
 
+TEST_F(LevelFlowTest, ContinueOfferCountsDownToARestartOrIsPaidForARetry) {
+    for (bool pay : {false, true}) {
+        SCOPED_TRACE(pay ? "paid" : "expired");
+        OpenLevel(2, 2);
+        Prefs().SetInt(keys::Coin, 20);
+        Prefs().SetInt(keys::LoseHeart, 0);
+        Frames(2);
+        GameManager* gm = Controller();
+        G().world.Get(gm->Target)->FindBehaviour("TargetMove")->SetEnabled(false);
+        G().world.Get(gm->Target)->SetPosition({40, 2.9f, 0});
+        Press();
+        Frames(2);
+        Release();
+        UiHandler* ui = UiHandler::instace;
+        for (int i = 0; i < 4 * 60 && !ui->Showing(ui->PanelContinue); i++) Frames(1);
+        ASSERT_TRUE(ui->Showing(ui->PanelContinue));
+        int loads = G().scenes.LoadCount();
+        if (pay) {
+            ui->ContinueBtnAction();
+            Frames(1);
+            EXPECT_EQ(Prefs().GetInt(keys::Coin), 0);
+            EXPECT_EQ(Prefs().GetInt(keys::Part), 2);  // the missed part again
+            EXPECT_EQ(Prefs().GetInt(keys::LoseHeart), 0);
+        } else {
+            Frames(static_cast<int>(3.5f / kFrame));
+            EXPECT_EQ(G().scenes.LoadCount(), loads);  // about 4 s from a full fill
+            Frames(static_cast<int>(0.6f / kFrame));
+            EXPECT_EQ(Prefs().GetInt(keys::Coin), 20);
+            EXPECT_EQ(Prefs().GetInt(keys::Part), 0);  // the level starts again and costs a heart
+            EXPECT_EQ(Prefs().GetInt(keys::LoseHeart), 1);
+        }
+        EXPECT_EQ(G().scenes.LoadCount(), loads + 1);
+    }
+}
+
 TEST_F(LevelFlowTest, ThreeGoalsAdvanceThePartsAndOpenTheFinalPanel) {
     const int level = 2;  // competition: free kick, open play, penalty
     BotPlan plans[3] = {Solution(level, 0), Solution(level, 1), Solution(level, 2)};
