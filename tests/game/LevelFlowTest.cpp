@@ -305,3 +305,32 @@ TEST_F(LevelFlowTest, OpponentsChangeKitWhenTheyWouldWearThePlayersColours) {
         EXPECT_EQ(G().GetMaterial(sh->AiShirtMat)->color, UiHandler::instace->Colors[c.wantShirt]);
     }
 }
+
+TEST_F(LevelFlowTest, KeeperReactsAQuarterSecondAfterAFreeKickAndAtOnceToANearShot) {
+    auto dived = [](Entity* keeper) {
+        for (const auto& [name, on] : keeper->animator->bools) {
+            if (on) return true;
+        }
+        return false;
+    };
+    struct Case {
+        int level, part;
+        int quietFrames;  // frames after the release's frame in which the keeper has not moved yet
+    } cases[] = {{2, 0, 14}, {1, 0, 0}};  // a free kick: 0.25 s; open play from 80 units or less: next frame
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        OpenLevel(c.level, c.part);
+        Frames(2);
+        Entity* keeper = G().world.Get(Controller()->GK);
+        Press();
+        Frames(2);
+        Release();
+        Frames(1);  // the release
+        for (int i = 0; i < c.quietFrames; i++) {
+            EXPECT_FALSE(dived(keeper)) << "frame " << i;
+            Frames(1);
+        }
+        Frames(1);
+        EXPECT_TRUE(dived(keeper));
+    }
+}
