@@ -2,6 +2,7 @@
 #include "platform/AudioSource.h"
 #include "platform/AutoDestroy.h"
 #include "platform/BehaviourTypes.h"
+#include "platform/GroundMarker.h"
 #include "platform/HideAfter.h"
 #include "platform/PanZoomCamera.h"
 #include "opponents/AIHandler.h"
@@ -32,6 +33,7 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<AudioSource>();
     types.Add<AutoDestroy>();
     types.Add<HideAfter>();
+    types.Add<GroundMarker>();
     types.Add<PanZoomCamera>();
     types.Add<InitialLoading>();
     types.Add<SetResolution>();

@@ -10,6 +10,7 @@ play runs toward +z, so set pieces start at negative z.
 """
 
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
@@ -147,7 +148,7 @@ def level_ui():
             "children": [{"name": "Icon", "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "coin",
                                                      "color": [1, 0.82, 0.1, 1]}},
                          text("coinTxt", (60, 0, 105, 70), "0", 36)]}
-    heart = {"name": "BtnHeart", "widget": {"kind": "button", "rect": [20, 1180, 170, 70], "color": [0.1, 0.1, 0.1, 0.7],
+    heart = {"name": "BtnHeart", "widget": {"kind": "button", "rect": [20, 1180, 170, 70], "color": [1, 1, 1, 0.85],
                                             "sprite": "pill"},
              "children": [{"name": "Icon", "animator": {"controller": "heart", "enabled": False},
                            "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "heart",
@@ -195,7 +196,7 @@ def level_ui():
         "PanelContinue": "CanvasMenu/PanelContinue", "ContinueBtn": "CanvasMenu/PanelContinue/ContinueBtn",
         "PanelLoading": "CanvasMenu/PanelLoading",
         "PanelFinalLevelTrain": "CanvasMenu/PanelFinalLevelTrain", "PanelFinalLevelComp": "CanvasMenu/PanelFinalLevelComp",
-        "coinTxt": "CanvasMenu/BtnCoin/coinTxt",
+        "heartTxt": "CanvasMenu/BtnHeart/heartTxt", "coinTxt": "CanvasMenu/BtnCoin/coinTxt",
         "team1result": "CanvasMenu/ResultComp/team1result", "team2result": "CanvasMenu/ResultComp/team2result",
         "TrainResult": "CanvasMenu/ResultTrain/TrainResult", "timer": "CanvasMenu/Clock/timer",
         "Team1Color": "CanvasMenu/ResultComp/Team1Color", "Team2Color": "CanvasMenu/ResultComp/Team2Color",
@@ -239,9 +240,14 @@ def figure(name, x, z, facing, shirt, shorts):
 
 def victory():
     cams = []
-    spots = [([-14, 7, -18], [20, 35, 0]), ([14, 5, -12], [12, -40, 0]), ([0, 12, -30], [20, 0, 0])]
-    for i, (pos, rot) in enumerate(spots):
-        cams.append({"name": "Cam%d" % i, "active": False, "position": pos, "rotation": rot,
+    # Each camera looks at the celebrating players from the pitch side, with the goal behind them.
+    focus = (0, 2.2, -8)
+    for i, pos in enumerate([(-7, 4.5, -24), (7, 3.5, -22), (0, 7.5, -30)]):
+        dx, dy, dz = focus[0] - pos[0], focus[1] - pos[1], focus[2] - pos[2]
+        yaw = math.degrees(math.atan2(dx, dz))
+        pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+        cams.append({"name": "Cam%d" % i, "active": False, "position": list(pos),
+                     "rotation": [round(pitch, 2), round(yaw, 2), 0],
                      "camera": {"fov": 50, "near": 0.3, "far": 500, "depth": 1}})
     fans = [figure("Hero", 0, -6, 180, "PlayerShirt", "PlayerShorts"),
             figure("Mate1", -3, -9, 160, "PlayerShirt", "PlayerShorts"),
@@ -275,7 +281,7 @@ def part_template():
                  "TapParticle": "FxTap", "ShootParticle": "FxKick", "ShootGrass": "FxTurf"}}],
              # The ball's first child: a ring that marks the ball in play.
              "children": [{"name": "Marker", "position": [0, -0.48, 0], "scale": [1.8, 1, 1.8],
-                           "mesh": {"mesh": "marker"}}]},
+                           "mesh": {"mesh": "marker"}, "behaviours": [{"type": "GroundMarker"}]}]},
             {"name": "ArrowRig", "behaviours": [{"type": "ArrowHandler", "fields": {
                 "Target": "AimTarget", "Ball": "Ball", "Arrow": "ArrowRig/Arrow", "GateCenter": "GateCenter",
                 "CamHelper": "CamHelper"}}],

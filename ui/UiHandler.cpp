@@ -29,6 +29,7 @@ void UiHandler::Fields(FieldVisitor& v) {
     v.Field("PanelFinalLevelTrain", PanelFinalLevelTrain);
     v.Field("PanelFinalLevelComp", PanelFinalLevelComp);
     v.Field("MainPanel", MainPanel);
+    v.Field("heartTxt", heartTxt);
     v.Field("coinTxt", coinTxt);
     v.Field("team1result", team1result);
     v.Field("team2result", team2result);
@@ -170,7 +171,14 @@ void UiHandler::Backbtn() {
     if (!OpenPanelStack.empty()) OpentPanelStackPop(static_cast<int>(OpenPanelStack.size()) - 1);
 }
 
-void UiHandler::SetCurrency() { SetText(coinTxt, std::to_string(GetGame().Prefs().GetInt(keys::Coin))); }
+void UiHandler::SetCurrency() {
+    ProfileStore& prefs = GetGame().Prefs();
+    int hearts = prefs.GetInt(keys::Heart);
+    SetText(heartTxt, std::to_string(hearts));
+    Entity* h = GetGame().world.Get(heartTxt);
+    if (h && h->widget) h->widget->color = hearts <= 3 ? Color(1, 0, 0, 1) : Color(0, 0, 0, 1);
+    SetText(coinTxt, std::to_string(prefs.GetInt(keys::Coin)));
+}
 
 float UiHandler::ForceOf(int level) const {
     return level >= 0 && level < static_cast<int>(forces.size()) ? forces[level] : 0.0f;

@@ -23,6 +23,7 @@ public:
     EntityRef PanelFinalLevelTrain;
     EntityRef PanelFinalLevelComp;
     EntityRef MainPanel;
+    EntityRef heartTxt;
     EntityRef coinTxt;
     EntityRef team1result;
     EntityRef team2result;

@@ -393,12 +393,30 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
     }
 }
 
+// Whether an animated group is a figure: limbs with meshes below it and no figure inside it (a
+// group of celebrating figures is not one; nor is an animated UI icon).
+static bool IsFigure(const Entity& e) {
+    if (!e.animator || e.mesh || e.widget) return false;
+    bool limbs = false;
+    std::vector<const Entity*> stack{&e};
+    while (!stack.empty()) {
+        const Entity* x = stack.back();
+        stack.pop_back();
+        if (x != &e && x->animator && !x->mesh) return false;
+        limbs = limbs || (x->mesh && x != &e);
+        for (int i = 0; i < x->ChildCount(); i++) {
+            if (const Entity* c = x->GetChild(i)) stack.push_back(c);
+        }
+    }
+    return limbs;
+}
+
 void SceneRenderer::Collect(Game& game, Entity& e) {
     if (!e.ActiveInHierarchy()) return;
     if (e.mesh && e.mesh->enabled) AddMesh(game, e);
     // a figure is a group with an animator; its limbs are the children
     bool dynamicBody = e.body && e.body->kind == BodyKind::Dynamic && e.mesh && e.mesh->enabled;
-    if (dynamicBody || (e.animator && !e.mesh)) {
+    if (dynamicBody || IsFigure(e)) {
         Vec3 s = e.LossyScale();
         float r = dynamicBody ? 0.65f * std::max(s.x, s.z) : 1.1f * std::max(s.x, s.z);
         blobs.push_back({e.Position(), r, 0});
@@ -522,7 +540,7 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Entity* cam = game.MainCamera();
+    Entity* cam = game.RenderCamera();
     if (!cam) return;
     float aspect = static_cast<float>(width) / std::max(height, 1);
 

@@ -1,6 +1,7 @@
 #pragma once
-// Draws the world's 3D entities through the main camera: the sky, every active mesh renderer,
-// contact shadows, see-through meshes back to front, and the effect particles.
+// Draws the world's 3D entities through the render camera (the active camera of greatest depth):
+// the sky, every active mesh renderer, contact shadows, see-through meshes back to front, and the
+// effect particles.
 
 #include <set>
 #include <string>

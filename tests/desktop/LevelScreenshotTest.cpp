@@ -47,6 +47,8 @@ protected:
         prefs.SetInt(keys::ForceLevel, 0);
         prefs.SetInt(keys::CutLevel, 0);
         prefs.SetInt(keys::Part, part);
+        prefs.SetInt(keys::ShirtKey(0), 2);  // the first start's kit, worn
+        prefs.SetInt(keys::ShortsKey(0), 2);
         ASSERT_TRUE(game->scenes.LoadNow(Bot::LevelScene(kLevel), error)) << error;
         game->Tick(kFrame);
     }
@@ -212,15 +214,29 @@ TEST_F(LevelScreenshotTest, AScoredFreeKickFliesAndEndsInTheCelebration) {
         changed += std::abs(pixels[i] - placed[i]) + std::abs(pixels[i + 1] - placed[i + 1]) + std::abs(pixels[i + 2] - placed[i + 2]) > 90;
     }
     EXPECT_GT(changed, static_cast<int>(pixels.size() / 4 / 3)) << "a new view, not the free kick's";
+    // the group of figures is no figure itself: no shadow of its own on the goal line
+    const std::vector<uint8_t> celebrating = pixels;
+    std::optional<Animator> group = victory->animator;
+    victory->animator.reset();
+    Draw();
+    victory->animator = group;
+    EXPECT_TRUE(pixels == celebrating) << "the animated group draws something of its own";
 
-    // the celebrating figures wear the player's kit
+    // through each of the victory cameras, the celebrating figures in the player's kit
     const Color kit = game->content.Materials()[game->content.MaterialIndex("PlayerShirt")].color;
-    float best = 0;
-    for (const char* figure : {"Victory/Hero/Torso", "Victory/Mate1/Torso", "Victory/Mate2/Torso"}) {
-        Vec2 torso = Screen(game->world.FindPath(figure)->Position());
-        best = std::max(best, Around(torso, 4, [&](Rgb c) { return LooksLike(c, kit); }));
+    for (int i = 0; i < 3; i++) {
+        for (int j = 0; j < 3; j++) game->world.FindPath("Victory/Cam" + std::to_string(j))->SetActive(i == j);
+        Draw();
+        int shown = 0;
+        for (const char* figure : {"Victory/Hero/Torso", "Victory/Mate1/Torso", "Victory/Mate2/Torso"}) {
+            Vec2 s;
+            bool inFrame = WorldToScreen(Camera(), game->world.FindPath(figure)->Position(), width, height, s) && s.x >= 4 &&
+                           s.x < width - 4 && s.y >= 4 && s.y < height - 4;
+            shown += inFrame && Around(s, 4, [&](Rgb c) { return LooksLike(c, kit); }) > 0.7f;
+        }
+        EXPECT_GT(shown, 0) << "Cam" << i << ": no shirt in the kit's colour where a celebrating figure stands";
+        if (!shown) Save("level_victory_cam" + std::to_string(i));
     }
-    EXPECT_GT(best, 0.7f) << "a shirt in the kit's colour where a celebrating figure stands";
 }
 
 TEST_F(LevelScreenshotTest, PersianTextShowsInItsPanel) {
@@ -241,18 +257,16 @@ TEST_F(LevelScreenshotTest, PersianTextShowsInItsPanel) {
     auto touched = [&](Rgb p) { return p.Diff(back) > 30; };
     EXPECT_EQ(Count(0, 0, width, height, touched), Count(108, 518, 612, 682, touched)) << "nothing drawn outside the panel";
     EXPECT_GT(Share(130, 550, 590, 650, [&](Rgb p) { return p.Diff(plate) < 12; }), 0.5f) << "the plate shows around the text";
-    int inkLeft = width, inkRight = -1, ink = 0;
-    for (int y = 540; y < 680; y++) {
-        for (int x = 110; x < 610; x++) {
+    EXPECT_EQ(Count(0, 0, width, height, bright), Count(130, 550, 590, 650, bright)) << "glyphs outside the text's rectangle";
+    int inkLeft = width, inkRight = -1;
+    for (int y = 550; y < 650; y++) {
+        for (int x = 130; x < 590; x++) {
             if (!bright(At(x, y))) continue;
-            ink++;
             inkLeft = std::min(inkLeft, x);
             inkRight = std::max(inkRight, x);
-            EXPECT_TRUE(y >= 550 && y < 650) << "a glyph pixel at " << x << "," << y << " outside the text's rectangle";
-            if (y < 550 || y >= 650) return;
         }
     }
-    EXPECT_GT(ink, 1500);
+    EXPECT_GT(Count(130, 550, 590, 650, bright), 1500);
     // the line as the shaper lays it out, centred in the rectangle at the font's size
     const ShapedLine line = renderer->Ui().Shaper().Shape(text, true);
     float inkWidth = static_cast<float>(inkRight - inkLeft + 1);
