@@ -748,20 +748,9 @@ private:
 
 }  // namespace
 
-static Entity* Below(Entity* from, const std::string& path) {
-    size_t start = 0;
-    while (from) {
-        size_t slash = path.find('/', start);
-        from = from->FindChild(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos) break;
-        start = slash + 1;
-    }
-    return from;
-}
-
 Entity* ResolveEntityPath(World& world, Entity* from, const std::string& path) {
     for (Entity* at = from; at; at = at->Parent()) {
-        if (Entity* e = Below(at, path)) return e;
+        if (Entity* e = at->FindBelow(path)) return e;
     }
     return world.FindPath(path);
 }

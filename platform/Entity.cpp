@@ -49,6 +49,18 @@ Entity* Entity::FindChild(const std::string& childName) const {
     return nullptr;
 }
 
+Entity* Entity::FindBelow(const std::string& path) const {
+    const Entity* at = this;
+    size_t start = 0;
+    while (at) {
+        size_t slash = path.find('/', start);
+        at = at->FindChild(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return const_cast<Entity*>(at);
+}
+
 void Entity::SetParent(Entity* newParent, bool keepWorldPose) {
     Vec3 p = Position();
     Quat r = Rotation();

@@ -36,6 +36,7 @@ public:
     int ChildCount() const { return static_cast<int>(children.size()); }
     Entity* GetChild(int i) const;
     Entity* FindChild(const std::string& childName) const;
+    Entity* FindBelow(const std::string& path) const;  // "Child/Grandchild"
     void SetParent(Entity* parent, bool keepWorldPose = true);
 
     // Transform. Local values are relative to the parent; world values are absolute.

@@ -153,15 +153,7 @@ Entity* World::FindPath(const std::string& path) const {
             continue;
         }
         if (e->name != first || e->parent.IsSet()) continue;
-        Entity* at = e;
-        size_t start = slash + 1;
-        while (at) {
-            size_t next = path.find('/', start);
-            at = at->FindChild(path.substr(start, next == std::string::npos ? std::string::npos : next - start));
-            if (next == std::string::npos) break;
-            start = next + 1;
-        }
-        if (at) return at;
+        if (Entity* at = e->FindBelow(path.substr(slash + 1))) return at;
     }
     return nullptr;
 }
