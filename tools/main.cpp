@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -32,6 +33,15 @@ static const char* kDemoScript =
     "scene\n"
     "pref_get_int heart\n"
     "pref_get_int coin\n";
+
+// The machine's local date and time, for a game a person plays.
+static DateTime LocalNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return DateTime::FromCivil(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
+                               local.tm_sec);
+}
 
 // Without a window: the bot plays the first levels through the real game, attempt by attempt.
 static int PlayDemo(const Runner::Options& options, int levels) {
@@ -72,6 +82,7 @@ int main(int argc, char** argv) {
     std::string screenshotPath;  // draws the script's run and saves its final frame
     bool showWindow = false;     // with --screenshot: in a visible window rather than offscreen
     bool headless = false;
+    bool dateGiven = false;  // headless runs start at a fixed date unless told; a played game at the real one
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -99,6 +110,7 @@ int main(int argc, char** argv) {
         } else if (a == "--content") {
             options.contentDir = value("--content");
         } else if (a == "--date") {
+            dateGiven = true;
             if (!DateTime::Parse(value("--date"), options.start)) {
                 std::fprintf(stderr, "zentrovale: --date expects yyyy-MM-dd HH:mm:ss\n");
                 return 2;
@@ -147,6 +159,7 @@ int main(int argc, char** argv) {
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
         if ((display && *display) || (wayland && *wayland)) {
 #if ZV_HAVE_DESKTOP
+            if (!dateGiven) options.start = LocalNow();
             int code = DesktopApp::RunWindowed(options);
             if (code != DesktopApp::kNoWindow) return code;
             std::fprintf(stderr, "zentrovale: no game window could be opened; playing headless instead.\n");
