@@ -362,7 +362,8 @@ LEVELS = [
     # 5: training, blinking and swinging bars.
     dict(training=True, kit=(6, 5), gk=[0.3, 0.3, 0.9, 1], parts=[
         P("open", (0, -44), (0, 0), 0, sweep=(7, 3.2), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=1.2, OffTime=0.8, **BLINK)]),
-        P("open", (6, -50), (0, 1), 5, sweep=(7, 3.2), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING)]),
+        P("open", (6, -50), (0, 1), 5, sweep=(7, 3.2), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING),
+                                                                ob("ObstaclePost", 2, 0, -30, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
         P("free", (-4, -66), (0, 2), 10, sweep=(7.5, 3.2), wall=[(-4, -44), (-2.5, -44), (-1, -44), (0.5, -44)],
           obstacles=[ob("ObstacleBoard", 0, 0, -14, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
     ]),
@@ -377,7 +378,8 @@ LEVELS = [
     dict(training=True, kit=(7, 4), gk=[0.2, 0.9, 0.9, 1], parts=[
         P("open", (0, -48), (0, 0), 0, sweep=(7.5, 3.5), obstacles=[ob("ObstaclePost", -2, 0, -20, ScaleSpeed=0.4, MaxScale=2, **GROW),
                                                                 ob("ObstaclePost", 3, 0, -24, ScaleSpeed=0.5, MaxScale=2, **GROW)]),
-        P("penalty", (0, -26.4), (0, 1), 5, sweep=(8, 4)),
+        P("free", (6, -66), (0, 1), 5, sweep=(7.5, 3.6), wall=[(0, -44), (1.5, -44), (3, -44), (4.5, -44)],
+          obstacles=[ob("ObstaclePost", -3, 0, -14, RotateSpeed=35, **SPIN)]),
         P("open", (-6, -56), (0, 2), 10, sweep=(7.5, 3.5), chasers=[(0, -40, 5.5, "attack")],
           obstacles=[ob("ObstacleBoard", 0, 0, -16, MoveSpeed=3, LimitMove=6, **SLIDE)]),
     ]),
