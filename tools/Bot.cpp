@@ -8,6 +8,7 @@
 #include "platform/Game.h"
 #include "play/BallMainManager.h"
 #include "play/GameManager.h"
+#include "play/SceneHandler.h"
 #include "profile/ProfileKeys.h"
 #include "profile/ProfileStore.h"
 
@@ -65,12 +66,8 @@ int Bot::PartCount(int level) {
     BotGame g(setup, level, 0);
     if (!g.game) return 0;
     Entity* e = g.game->world.FindPath("SceneHandler");
-    Behaviour* sh = e ? e->FindBehaviour("SceneHandler") : nullptr;
-    if (!sh) return 0;
-    // The level's parts are the entities named Part1, Part2, ...
-    int n = 0;
-    while (g.game->world.FindPath("Part" + std::to_string(n + 1))) n++;
-    return n;
+    SceneHandler* sh = e ? e->Get<SceneHandler>() : nullptr;
+    return sh ? static_cast<int>(sh->Part.size()) : 0;
 }
 
 BotAttempt Bot::Play(int level, int part, const BotPlan& plan) {
