@@ -8,7 +8,7 @@ packages=(
   libbullet-dev libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-dev libstb-dev
   libharfbuzz-dev libfribidi-dev libfreetype-dev fonts-noto-core fonts-farsiweb
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb
+  libgtest-dev libgmock-dev libbenchmark-dev xvfb ccache
 )
 
 missing=()
