@@ -9,8 +9,8 @@
 
 #include "platform/Projection.h"
 #include "platform/StateJson.h"
+#include "platform/ProfileStore.h"
 #include "platform/Text.h"
-#include "profile/ProfileStore.h"
 
 using ojson = nlohmann::ordered_json;
 
@@ -32,6 +32,7 @@ Runner::Runner(const Options& o) : options(o) {
     g.start = o.start;
     if (o.quietLog) g.logSink = [](const std::string&) {};
     game = std::make_unique<Game>(g);
+    if (o.registerTypes) o.registerTypes(game->types);
     game->log.SetKeepLines(true);
 }
 

@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 namespace fs = std::filesystem;
 
