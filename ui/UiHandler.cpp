@@ -8,7 +8,7 @@
 #include "platform/PanZoomCamera.h"
 #include "play/CameraHandler.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 UiHandler* UiHandler::instace = nullptr;
 
