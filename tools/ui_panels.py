@@ -20,7 +20,7 @@ def button(*args, **kw):
     return make_levels.button(*args, **kw)
 
 CARD = (0.09, 0.14, 0.24, 1)
-BACKDROP = (0, 0, 0, 0.72)
+BACKDROP = (0, 0, 0, 0.88)
 GOLD = (1, 0.82, 0.1, 1)
 RED = (0.75, 0.15, 0.15, 1)
 GREY = (0.35, 0.38, 0.45, 1)
