@@ -24,6 +24,7 @@
 #include "startup/InitialLoading.h"
 #include "startup/LoadingHandler.h"
 #include "startup/SetResolution.h"
+#include "ui/TimeManager.h"
 #include "ui/UiHandler.h"
 
 void RegisterGameBehaviours(BehaviourTypes& types) {
@@ -42,6 +43,7 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<Tournament>();
     types.Add<UiDialogueManager>();
     types.Add<UiHandler>();
+    types.Add<TimeManager>();
     types.Add<MainMenuHandler>();
     types.Add<AiGkHandler>();
     types.Add<GkCenterHandler>();

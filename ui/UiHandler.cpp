@@ -150,12 +150,6 @@ void UiHandler::Awake() {
         return;
     }
     instace = this;
-    // Back in the menu, a run left unfinished is dropped.
-    ProfileStore& prefs = GetGame().Prefs();
-    if (InScene("Menu") && prefs.HasKey(keys::Timer)) {
-        prefs.DeleteKey(keys::Timer);
-        prefs.DeleteKey(keys::TourGoal);
-    }
 }
 
 void UiHandler::OnDestroy() {
@@ -166,6 +160,11 @@ void UiHandler::Start() {
     Game& game = GetGame();
     ProfileStore& prefs = game.Prefs();
     bool menu = InScene("Menu");
+    // Back in the menu, a run left unfinished is dropped. (The scene's name is known from here on.)
+    if (menu && prefs.HasKey(keys::Timer)) {
+        prefs.DeleteKey(keys::Timer);
+        prefs.DeleteKey(keys::TourGoal);
+    }
     if (menu) {
         if (prefs.HasKey(keys::ShowNextSeason)) {
             PlayBtn();
