@@ -87,6 +87,8 @@ public:
     // Reads, validates and caches a scene file.
     const SceneDesc* Scene(const std::string& name, std::string& error);
     bool ValidateAllScenes(std::string& error);
+    // Drops the scenes read so far: the next read takes each file as it is now.
+    void ForgetScenes() { scenes.clear(); }
 
     const EntityDesc* Template(const std::string& name) const;
     int MaterialIndex(const std::string& name) const;

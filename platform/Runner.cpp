@@ -14,9 +14,7 @@
 
 using ojson = nlohmann::ordered_json;
 
-// A script asks for at most this many frames at once, frames last between a millisecond and
-// a second, and a line is at most this long.
-static const double kMaxFrames = 10000000;
+// Frames last between a millisecond and a second, and a line is at most this long.
 static const double kMinFrameTime = 0.001;
 static const size_t kMaxLineBytes = 64 * 1024;
 
@@ -61,7 +59,7 @@ static double FramesFor(double s, float frameTime) { return std::ceil(s / frameT
 
 void Runner::Seconds(double s) {
     double n = FramesFor(s, frameTime);
-    Frames(!(n > 0) ? 0 : static_cast<int>(std::min(n, kMaxFrames)));
+    Frames(!(n > 0) ? 0 : static_cast<int>(std::min(n, options.maxFrames)));
 }
 
 static bool ParseKey(const std::string& name, Key& k) {
@@ -145,7 +143,7 @@ bool Runner::Execute(const std::string& text, std::string& error) {
     } else if (cmd == "frames") {
         double n;
         if (!number(n) || !noMore()) return false;
-        if (n < 0 || n != std::floor(n) || n > kMaxFrames) {
+        if (n < 0 || n != std::floor(n) || n > options.maxFrames) {
             error = "frames: expected a whole number of frames";
             return false;
         }
@@ -157,8 +155,9 @@ bool Runner::Execute(const std::string& text, std::string& error) {
             error = "seconds: out of range";
             return false;
         }
-        if (FramesFor(s, frameTime) > kMaxFrames) {
-            error = "seconds: more than 10000000 frames at this frame time";
+        if (FramesFor(s, frameTime) > options.maxFrames) {
+            error = "seconds: more than " + std::to_string(static_cast<long long>(options.maxFrames)) +
+                    " frames at this frame time";
             return false;
         }
         Seconds(s);

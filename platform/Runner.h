@@ -22,6 +22,7 @@ public:
         bool quietLog = false;   // keep the game's log out of stderr
         // Adds the game's behaviour types to a new Game before it boots.
         std::function<void(BehaviourTypes&)> registerTypes;
+        double maxFrames = 10000000;  // frames one line may ask for (a fuzzer asks for fewer)
     };
 
     explicit Runner(const Options& options);

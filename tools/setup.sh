@@ -9,6 +9,7 @@ packages=(
   libharfbuzz-dev libfribidi-dev libfreetype-dev fonts-noto-core fonts-farsiweb
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev xvfb ccache
+  clang libclang-rt-14-dev
 )
 
 missing=()

@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets (clang's libFuzzer, with AddressSanitizer and UBSan) into
+# build-sanitize/ and runs each for a given time, one after the other:
+#   tools/fuzz.sh [SECONDS]        (default 60)
+# The seed corpus comes from the shipped content (content target) and tests/fuzz/seeds
+# (script target); what the fuzzer learns is kept in build-sanitize/fuzz/<target>/, a
+# crashing input in build-sanitize/fuzz/artifacts/. Exits non-zero on the first crash.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+bash tools/setup.sh
+jobs=${ZV_JOBS:-$(nproc 2>/dev/null || echo 2)}
+launcher=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DZV_SANITIZE=ON -DZV_FUZZ=ON -DZV_BENCH=OFF \
+  "${launcher[@]}" >/dev/null
+cmake --build build-sanitize -j"$jobs" --target zv_fuzz_content zv_fuzz_script
+
+work=build-sanitize/fuzz
+mkdir -p "$work/artifacts" "$work/content" "$work/script" "$work/seeds-content"
+# Content seeds: each shipped file behind the byte that tells the target what it is.
+seed() { { printf '%s' "$1"; cat "$2"; } > "$work/seeds-content/$1-$(basename "$2")"; }
+for f in content/scenes/*.json; do seed 0 "$f"; done
+for f in content/templates/*.json; do seed 1 "$f"; done
+seed 2 content/materials.json
+seed 3 content/scenes.json
+# A dictionary of the content's own keys and words.
+{
+  for t in '{' '}' '[' ']' ':' ',' 'true' 'false' 'null' '1e300' '-1' '2147483648' '"template"' '"children"'; do
+    printf '"%s"\n' "$(printf '%s' "$t" | sed 's/\\/\\\\/g; s/"/\\"/g')"
+  done
+  grep -ohE '"[A-Za-z_][A-Za-z0-9_]*"' content/*.json content/templates/*.json content/scenes/*.json | sort -u |
+    sed 's/"/\\"/g; s/.*/"&"/'
+} > "$work/content.dict"
+
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+run() {
+  local target=$1 corpus=$2
+  shift 2
+  local log="$work/$target.log"
+  echo "fuzz: $target for ${seconds}s"
+  set +e
+  "build-sanitize/zv_fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/$target-" "$@" "$work/$target" "$corpus" >"$log" 2>&1
+  local rc=$?
+  set -e
+  grep -E '^#[0-9]+\s+(INITED|DONE)|^stat::number_of_executed_units|^stat::peak_rss|ERROR|SUMMARY|Test unit written' "$log" || true
+  [ "$rc" -eq 0 ] || { echo "fuzz: $target failed (exit $rc); the log is $log"; tail -40 "$log"; }
+  return "$rc"
+}
+run content "$work/seeds-content" -dict="$work/content.dict"
+run script tests/fuzz/seeds/script
