@@ -21,6 +21,7 @@ Game::Game(const GameOptions& o)
       permissions(o.paths.stateDir, log),
       options(o) {
     time.localNow = o.start;
+    links.launchUrl = o.launchUrl;
     if (options.contentDir.empty()) {
         options.contentDir = ZV_CONTENT_DIR;
     }
@@ -67,6 +68,8 @@ void Game::Tick(float realDelta) {
     ui.Layout(world, display.screenWidth, display.screenHeight);
     ui.HandlePointer(*this);
 
+    http.Dispatch();
+    links.Dispatch();
     RunStarts();
     world.CollectTicking(ticking);
     for (Behaviour* b : ticking) {

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "net/NetHandler.h"
+#include "net/userInfo.h"
 #include "platform/Game.h"
 #include "profile/ProfileKeys.h"
 #include "profile/ProfileStore.h"
@@ -178,6 +180,10 @@ void UiHandler::SetCurrency() {
     Entity* h = GetGame().world.Get(heartTxt);
     if (h && h->widget) h->widget->color = hearts <= 3 ? Color(1, 0, 0, 1) : Color(0, 0, 0, 1);
     SetText(coinTxt, std::to_string(prefs.GetInt(keys::Coin)));
+    // A known player's level and coins are kept on the backend too.
+    if (userInfo::instace && !userInfo::instace->Id.empty() && prefs.GetInt(keys::Level) >= 1 && NetHandler::instace) {
+        NetHandler::instace->SetCurrency(prefs.GetInt(keys::Level), prefs.GetInt(keys::Coin));
+    }
 }
 
 float UiHandler::ForceOf(int level) const {
