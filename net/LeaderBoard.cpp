@@ -7,7 +7,7 @@
 #include "net/userInfo.h"
 #include "platform/Game.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 LeaderBoard::LeaderBoard() {
     Method("checkBestScoreUserListPos", [this] { checkBestScoreUserListPos(); });

@@ -3,7 +3,7 @@
 #include "net/LeaderboardBtn.h"
 #include "platform/Game.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 void Monitor::Fields(FieldVisitor& v) {
     v.Field("Rank1", Rank1);

@@ -10,7 +10,7 @@
 #include "net/userInfo.h"
 #include "platform/Game.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 NetHandler* NetHandler::instace = nullptr;
 

@@ -4,7 +4,7 @@
 #include "net/userInfo.h"
 #include "platform/Game.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 leaderboards* leaderboards::instace = nullptr;
 

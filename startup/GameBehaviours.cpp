@@ -1,10 +1,6 @@
+#include "startup/GameBehaviours.h"
+
 #include "menu/MainMenuHandler.h"
-#include "platform/AudioSource.h"
-#include "platform/AutoDestroy.h"
-#include "platform/BehaviourTypes.h"
-#include "platform/GroundMarker.h"
-#include "platform/HideAfter.h"
-#include "platform/PanZoomCamera.h"
 #include "net/Account.h"
 #include "net/LeaderBoard.h"
 #include "net/LeaderboardBtn.h"
@@ -39,11 +35,6 @@
 #include "ui/UiHandler.h"
 
 void RegisterGameBehaviours(BehaviourTypes& types) {
-    types.Add<AudioSource>();
-    types.Add<AutoDestroy>();
-    types.Add<HideAfter>();
-    types.Add<GroundMarker>();
-    types.Add<PanZoomCamera>();
     types.Add<InitialLoading>();
     types.Add<SetResolution>();
     types.Add<LoadingHandler>();

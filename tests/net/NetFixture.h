@@ -25,7 +25,8 @@
 #include "net/userInfo.h"
 #include "platform/Game.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
+#include "startup/GameBehaviours.h"
 #include "ui/UiHandler.h"
 
 // The UI shell as the client sees it: the named calls are recorded, the covers and panels are
@@ -112,6 +113,7 @@ protected:
         o.launchUrl = launchUrl;
         o.start = DateTime::FromCivil(2026, 3, 2, 12, 0, 0);
         game = std::make_unique<Game>(o);
+        RegisterGameBehaviours(game->types);
         game->types.Add<ShellProbe>();
         std::string error;
         ASSERT_TRUE(game->Boot(error)) << error;
