@@ -109,9 +109,13 @@ void NetHandler::Post(const std::string& path, const std::string& body, bool jso
 }
 
 void NetHandler::OpenErrorconnection() {
+    GetGame().log.Info("onError ");
     shell::Waiting(GetGame(), false);
-    shell::Call("OpenNoInternet");
+    shell::OpenNoInternet();
 }
+
+// The backend of this machine needs no internet; any other does.
+bool NetHandler::Reachable() { return GetGame().network.Reachable() || IsLoopbackUrl(ServerAddress); }
 
 int NetHandler::getBundelInt() { return GetGame().Options().versionCode; }
 
@@ -119,7 +123,7 @@ int NetHandler::getBundelInt() { return GetGame().Options().versionCode; }
 
 void NetHandler::launch() {
     Game& game = GetGame();
-    if (!game.links.internetReachable) return;
+    if (!Reachable()) return;
     wire::ojson body;
     body["version"] = getBundelInt();
     ReqTime = game.time.localNow;
@@ -146,7 +150,7 @@ void NetHandler::OnLaunch(const HttpAnswer& a) {
     f = wire::Field(response, "maintenance");
     if (!f || !wire::Bool(*f, maintenance)) return;
     if (maintenance) {
-        shell::Call("OpenServerMaintenance");
+        shell::OpenServerMaintenance();
         return;
     }
     int retry = 0, timeout = 0;
@@ -224,7 +228,7 @@ void NetHandler::OnUserInfo(const HttpAnswer& a) {
         if (!wire::Text(*f, text)) return;
         if (info) info->phonenumber = text;
     }
-    shell::Call("SetCurrency");
+    shell::SetCurrency();
     GetSeverTime();
     CupPriz();
     TourPriz();
@@ -287,7 +291,7 @@ void NetHandler::OnSettings(const HttpAnswer& a) {
         }
         if (!ok) return;
     }
-    shell::Call("ZorovoBtnModeActive");
+    shell::ZorovoBtnModeActive();
     settingsArrived = true;
     if (heldTourPrize >= 0) PayPrize(false, heldTourPrize);
     if (heldCupPrize >= 0) PayPrize(true, heldCupPrize);
@@ -377,7 +381,7 @@ void NetHandler::ReadBoard(const HttpAnswer& a, bool cup) {
     } else {
         boards->SetPlayerWeeklyscore(me.id, me.avatar, me.name, me.level, me.score, me.rank, me.time);
     }
-    Entity* panel = shell::Ref(GetGame(), cup ? "CupLeaderboard" : "TournamentEnter");
+    Entity* panel = shell::PanelOf(GetGame(), cup ? shell::Panel::CupLeaderboard : shell::Panel::TournamentEnter);
     if (auto* board = panel ? static_cast<LeaderBoard*>(panel->FindBehaviour("LeaderBoard")) : nullptr) {
         if (cup) {
             board->createCupWeeklyBestScoreUserLeaderboard();
@@ -421,7 +425,15 @@ void NetHandler::ReadPrize(const HttpAnswer& a, bool cup) {
     }
 }
 
-void NetHandler::PayPrize(bool cup, int rank) { shell::CallInt(cup ? "OpenCupReward" : "OpenTourReward", rank); }
+void NetHandler::PayPrize(bool cup, int rank) {
+    userInfo* info = userInfo::instace;
+    if (!info) return;
+    if (cup) {
+        shell::OpenCupReward(rank, info->CupReward);
+    } else {
+        shell::OpenTourReward(rank, info->TournamentReward);
+    }
+}
 
 void NetHandler::SendphoneNumber(const std::string& phoneNumber) {
     Post("api/account/sendVerifyCode/" + PercentEncodeSegment(phoneNumber), "", false, Bind("send code", &NetHandler::OnPlain));
@@ -438,7 +450,7 @@ void NetHandler::OnVerify(const HttpAnswer& a) {
     }
     bool ok = false;
     if (!wire::BoolText(a.body, ok)) return;  // the cover hides itself after its time-out
-    Entity* panel = shell::Ref(GetGame(), "CupEnter");
+    Entity* panel = shell::PanelOf(GetGame(), shell::Panel::CupEnter);
     auto* cup = panel ? static_cast<ZorovoCup*>(panel->FindBehaviour("ZorovoCup")) : nullptr;
     if (!cup) return;
     if (ok) {
@@ -472,10 +484,7 @@ void NetHandler::OnSignIn(const HttpAnswer& a) {
 }
 
 void NetHandler::ReloadAccountPanel() {
-    shell::Call("Backbtn");
-    shell::Call("OpenAccountPanel");
-    shell::CallMenu("AfterRecover");
-    shell::CallMenu("SetMenu");
+    shell::ReloadAccountPanel();
 }
 
 void NetHandler::SetUserDisplayName(const std::string& DisplayName) {
@@ -494,7 +503,7 @@ void NetHandler::SetUserDisplayName(const std::string& DisplayName) {
 }
 
 void NetHandler::SetCurrency(int level, int gold) {
-    if (!GetGame().links.internetReachable) return;
+    if (!Reachable()) return;
     wire::ojson body;
     body["level"] = level;
     body["gold"] = gold;

@@ -60,6 +60,7 @@ private:
     void Post(const std::string& path, const std::string& body, bool json, HttpHandler h);
     HttpHandler Bind(const char* what, Handler h);
     int getBundelInt();
+    bool Reachable();
 
     void OnLaunch(const HttpAnswer& a);
     void OnRegister(const HttpAnswer& a);

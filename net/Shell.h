@@ -1,20 +1,24 @@
 #pragma once
-// The backend client's calls into the UI shell and the menu. The shell (UiHandler::instace)
-// is reached by the names of its methods and fields, so the online code neither needs nor
-// breaks a shell that lacks a panel: a missing one is skipped.
+// The backend client's calls into the UI shell (UiHandler::instace) and the menu
+// (MainMenuHandler::instace); each does nothing when the scene has no such object.
+
+#include <vector>
 
 class Entity;
 class Game;
 
 namespace shell {
 
-// The entity of the shell's EntityRef field of that name; null when absent.
-Entity* Ref(Game& game, const char* field);
-// A method of UiHandler::instace (or of MainMenuHandler::instace); false when absent.
-bool Call(const char* method);
-bool CallInt(const char* method, int arg);
-bool CallMenu(const char* method);
-// Shows or hides the waiting cover UI_Loading.
-void Waiting(Game& game, bool on);
+enum class Panel { TournamentEnter, CupLeaderboard, CupEnter };
+Entity* PanelOf(Game& game, Panel p);
+
+void Waiting(Game& game, bool on);  // the waiting cover UI_Loading
+void OpenNoInternet();
+void OpenServerMaintenance();
+void SetCurrency();
+void ZorovoBtnModeActive();
+void OpenCupReward(int rank, const std::vector<int>& rewards);
+void OpenTourReward(int rank, const std::vector<int>& rewards);
+void ReloadAccountPanel();  // closes and reopens the account panel, refreshes the map
 
 }  // namespace shell

@@ -25,6 +25,7 @@
 #include "platform/Input.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
+#include "platform/Network.h"
 #include "platform/Paths.h"
 #include "platform/Permissions.h"
 #include "platform/Physics.h"
@@ -94,6 +95,7 @@ public:
     Ui ui;
     Analytics analytics;
     Permissions permissions;
+    Network network;
     Links links;
     Http http;  // handlers run only from Tick, so a game that ends drops answers still out
 

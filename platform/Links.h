@@ -1,6 +1,6 @@
 #pragma once
 // Links into and out of the game: the desktop stand-in for the platform's deep-link event and
-// for opening an address in the browser, and the internet reachability the game asks about.
+// for opening an address in the browser.
 //
 // A link reaches the game from its command line (the launch address) or, while it runs, from
 // a second start over the per-user local socket (see LinkSocket.h); either way it is handed to
@@ -16,7 +16,6 @@ public:
     using Handler = std::function<void(const std::string& url)>;
 
     std::string launchUrl;          // the link the game was started with; empty when none
-    bool internetReachable = true;  // what the platform reports
 
     void Subscribe(void* owner, Handler h);
     void Unsubscribe(void* owner);

@@ -69,8 +69,8 @@ TEST_F(NetTest, GuestHandshakeSendsExactRequestsAndFillsTheRecord) {
     EXPECT_EQ(info->TournamnetDays, (std::vector<int>{1, 1, 1, 1, 1, 0}));
     EXPECT_EQ(info->TournamentText, "Mon-Fri");
     EXPECT_EQ(info->Now.ToString(), "2026-03-04 09:30:00");
-    EXPECT_EQ(shell->Count("ZorovoBtnModeActive"), 1);
-    EXPECT_EQ(shell->Count("OpenNoInternet"), 0);
+    EXPECT_TRUE(Shown(ui->ButtonCup));  // "CupButton" true
+    EXPECT_EQ(ErrorPaths(), 0);
     // The currency sync carried the merged values.
     for (auto& r : server->Requests()) {
         if (r.method == "POST" && r.path == "/api/account") {
@@ -96,7 +96,8 @@ TEST_F(NetTest, RegisterAcceptsOnly201) {
     Boot();
     ASSERT_TRUE(Settle());
     EXPECT_FALSE(game->Prefs().HasKey(keys::Token));
-    EXPECT_EQ(shell->Count("OpenNoInternet"), 1);
+    EXPECT_EQ(ErrorPaths(), 1);
+    EXPECT_TRUE(Shown(ui->NoInternet));
     EXPECT_EQ(server->Count("/api/account"), 0);
 }
 
@@ -107,7 +108,7 @@ TEST_F(NetTest, AccountAnswer201IsAccepted) {
     Boot();
     ASSERT_TRUE(Settle());
     EXPECT_EQ(info->Id, "u9");
-    EXPECT_EQ(shell->Count("OpenNoInternet"), 0);
+    EXPECT_EQ(ErrorPaths(), 0);
 }
 
 TEST_F(NetTest, MaintenanceStopsTheHandshake) {
@@ -116,7 +117,8 @@ TEST_F(NetTest, MaintenanceStopsTheHandshake) {
         Boot();
         ASSERT_TRUE(Settle());
         EXPECT_EQ(server->Paths(), (std::vector<std::string>{"POST /api/launch"})) << flag;
-        EXPECT_EQ(shell->calls, (std::vector<std::string>{"OpenServerMaintenance"})) << flag;
+        EXPECT_TRUE(Shown(ui->ServerMaintenance)) << flag;
+        EXPECT_EQ(ErrorPaths(), 0) << flag;
         game.reset();
     }
 }
@@ -159,7 +161,7 @@ TEST_F(NetTest, LaunchRetryAndTimeoutComeFromTheAnswer) {
         return WireReply{200, "[]"};
     });
     Boot([](ProfileStore& p) { p.SetString(keys::Token, "tok-kept-999999"); });
-    ASSERT_TRUE(PumpUntil([&] { return shell->Count("OpenNoInternet") == 1; }));
+    ASSERT_TRUE(PumpUntil([&] { return ErrorPaths() == 1; }));
     EXPECT_EQ(accountCalls.load(), 3);
     EXPECT_EQ(net->client->timeout, 120);
     net->SetHttpeClient();  // a new client starts again from the defaults
@@ -171,17 +173,18 @@ TEST_F(NetTest, SilentEndpointsStaySilentWhenUnanswered) {
     Serve({});  // 404 everywhere
     Boot([](ProfileStore& p) { p.SetString(keys::Token, "tok-kept-999999"); });
     ASSERT_TRUE(Settle());
-    EXPECT_TRUE(shell->calls.empty());  // launch failure: nothing shown
+    EXPECT_EQ(ErrorPaths(), 0);  // launch failure: nothing shown
+    EXPECT_FALSE(Shown(ui->NoInternet));
     net->GetSeverTime();
     net->settingInfo();
     net->SetRegisterGmail("code-abcdef");
     ASSERT_TRUE(Settle());
-    EXPECT_TRUE(shell->calls.empty());
+    EXPECT_EQ(ErrorPaths(), 0);
     net->GetUserInfo();
     net->Bestuserweekly();
     net->victory(2, 30.0);
     ASSERT_TRUE(Settle());
-    EXPECT_EQ(shell->Count("OpenNoInternet"), 3);
+    EXPECT_EQ(ErrorPaths(), 3);
 }
 
 TEST_F(NetTest, SettingsStopAtTheFirstBadRecord) {
@@ -197,14 +200,14 @@ TEST_F(NetTest, SettingsStopAtTheFirstBadRecord) {
     };
     settings(R"([{"id":"TournamentReward","value":"[100, 50]"}])");
     EXPECT_EQ(info->TournamentReward, (std::vector<int>{100, 50}));  // status not examined; replaced
-    shell->calls.clear();
+    game->world.Get(ui->ButtonCup)->SetActive(true);
     settings(R"([{"id":"CupButton","value":"False"},{"id":"CupActive","value":"True"},
                  {"id":"CupReward","value":"[7, \"x\", 8]"},{"id":"TournamentText","value":"late"}])");
     EXPECT_FALSE(info->CupButton);
     EXPECT_TRUE(info->CupActive);
     EXPECT_EQ(info->CupReward, (std::vector<int>{7}));  // kept what was appended before the failure
     EXPECT_EQ(info->TournamentText, "");
-    EXPECT_TRUE(shell->calls.empty());  // the Cup button is not refreshed
+    EXPECT_TRUE(Shown(ui->ButtonCup));  // the Cup button is not refreshed
     settings(R"([{"id":"cupbutton","value":"True"},{"id":"CupReward","value":"not a list"}])");
     EXPECT_FALSE(info->CupButton);  // ids compare exactly
     EXPECT_EQ(info->CupReward, (std::vector<int>{7}));

@@ -1,6 +1,6 @@
 #pragma once
-// A game with the backend client on its resident entity, a stand-in UI shell that records
-// what the client asks of it, and a scripted server on the loopback. Frames are pumped by hand;
+// A game with the backend client on its resident entity, the UI shell with the panels the
+// client opens, and a scripted server on the loopback. Frames are pumped by hand;
 // while requests are out the test blocks on the HTTP client's answer queue, never sleeps.
 
 #include <gtest/gtest.h>
@@ -28,40 +28,6 @@
 #include "platform/ProfileStore.h"
 #include "startup/GameBehaviours.h"
 #include "ui/UiHandler.h"
-
-// The UI shell as the client sees it: the named calls are recorded, the covers and panels are
-// plain entities.
-class ShellProbe : public UiHandler {
-public:
-    std::vector<std::string> calls;
-    EntityRef UI_Loading, TournamentEnter, CupLeaderboard, CupEnter, AccountPanel;
-
-    ShellProbe() {
-        for (const char* m : {"OpenNoInternet", "OpenServerMaintenance", "ZorovoBtnModeActive", "OpenAccountPanel"}) {
-            std::string name = m;
-            Method(name, [this, name] { calls.push_back(name); });
-        }
-        for (const char* m : {"OpenCupReward", "OpenTourReward"}) {
-            std::string name = m;
-            MethodInt(name, [this, name](int r) { calls.push_back(name + "(" + std::to_string(r) + ")"); });
-        }
-    }
-    void Fields(FieldVisitor& v) override {
-        UiHandler::Fields(v);
-        v.Field("UI_Loading", UI_Loading);
-        v.Field("TournamentEnter", TournamentEnter);
-        v.Field("CupLeaderboard", CupLeaderboard);
-        v.Field("CupEnter", CupEnter);
-        v.Field("AccountPanel", AccountPanel);
-    }
-    int Count(const std::string& call) const {
-        int n = 0;
-        for (auto& c : calls) n += c == call;
-        return n;
-    }
-};
-
-inline std::string J(const char* text) { return text; }
 
 class NetTest : public ::testing::Test {
 protected:
@@ -114,11 +80,11 @@ protected:
         o.start = DateTime::FromCivil(2026, 3, 2, 12, 0, 0);
         game = std::make_unique<Game>(o);
         RegisterGameBehaviours(game->types);
-        game->types.Add<ShellProbe>();
         std::string error;
         ASSERT_TRUE(game->Boot(error)) << error;
         if (seed) seed(game->Prefs());
         game->links.opener = [](const std::string&) {};
+        game->network.SetMode(Network::Mode::Reachable);
         MakeShell();
         Entity* e = game->world.Create("NetHandler");
         net = game->world.Add<NetHandler>(*e);
@@ -126,15 +92,31 @@ protected:
         boards = game->world.Add<leaderboards>(*e);
         link = game->world.Add<LoginDeepLink>(*e);
     }
+    // The UI shell with the panels the client opens, all hidden.
     void MakeShell() {
         Entity* canvas = game->world.Create("Canvas");
         canvas->widget = Widget{};
         canvas->widget->kind = WidgetKind::Canvas;
-        Entity* loading = Panel("UI_Loading", canvas);
-        loading->SetActive(false);
         Entity* shellEntity = game->world.Create("CanvasMenu", canvas);
-        shell = game->world.Add<ShellProbe>(*shellEntity);
-        shell->UI_Loading.id = loading->Id();
+        ui = game->world.Add<UiHandler>(*shellEntity);
+        for (auto [name, ref] : std::vector<std::pair<const char*, EntityRef*>>{
+                 {"UI_Loading", &ui->UI_Loading}, {"NoInternet", &ui->NoInternet},
+                 {"ServerMaintenance", &ui->ServerMaintenance}, {"ButtonCup", &ui->ButtonCup},
+                 {"CupReward", &ui->CupReward}, {"TournamentReward", &ui->TournamentReward},
+                 {"AccountPanel", &ui->AccountPanel}}) {
+            Entity* e = Panel(name, canvas);
+            e->SetActive(false);
+            *ref = Ref(e);
+        }
+    }
+    bool Shown(const EntityRef& r) const {
+        Entity* e = game->world.Get(r);
+        return e && e->ActiveSelf();
+    }
+    int ErrorPaths() const {
+        int n = 0;
+        for (const std::string& l : logLines) n += l.rfind("onError", 0) == 0;
+        return n;
     }
     Entity* Panel(const std::string& name, Entity* parent, WidgetKind kind = WidgetKind::Panel) {
         Entity* e = game->world.Create(name, parent);
@@ -175,7 +157,7 @@ protected:
     std::unique_ptr<FaultServer> server;
     std::unique_ptr<Game> game;
     std::vector<std::string> logLines;
-    ShellProbe* shell = nullptr;
+    UiHandler* ui = nullptr;
     NetHandler* net = nullptr;
     userInfo* info = nullptr;
     leaderboards* boards = nullptr;
