@@ -104,6 +104,7 @@ private:
     Entity* CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
                        std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>>& made);
     void RunStarts();
+    void ShowSaveNotice();
     void FixedTick();
 
     GameOptions options;

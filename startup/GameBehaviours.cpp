@@ -33,6 +33,7 @@
 #include "startup/InitialLoading.h"
 #include "startup/LoadingHandler.h"
 #include "startup/SetResolution.h"
+#include "ui/TimeManager.h"
 #include "ui/UiHandler.h"
 
 void RegisterGameBehaviours(BehaviourTypes& types) {
@@ -51,6 +52,7 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<Tournament>();
     types.Add<UiDialogueManager>();
     types.Add<UiHandler>();
+    types.Add<TimeManager>();
     types.Add<MainMenuHandler>();
     types.Add<AiGkHandler>();
     types.Add<GkCenterHandler>();

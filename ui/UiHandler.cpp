@@ -152,12 +152,6 @@ void UiHandler::Awake() {
         return;
     }
     instace = this;
-    // Back in the menu, a run left unfinished is dropped.
-    ProfileStore& prefs = GetGame().Prefs();
-    if (InScene("Menu") && prefs.HasKey(keys::Timer)) {
-        prefs.DeleteKey(keys::Timer);
-        prefs.DeleteKey(keys::TourGoal);
-    }
 }
 
 void UiHandler::OnDestroy() {
@@ -168,6 +162,11 @@ void UiHandler::Start() {
     Game& game = GetGame();
     ProfileStore& prefs = game.Prefs();
     bool menu = InScene("Menu");
+    // Back in the menu, a run left unfinished is dropped. (The scene's name is known from here on.)
+    if (menu && prefs.HasKey(keys::Timer)) {
+        prefs.DeleteKey(keys::Timer);
+        prefs.DeleteKey(keys::TourGoal);
+    }
     if (menu) {
         if (prefs.HasKey(keys::ShowNextSeason)) {
             PlayBtn();
