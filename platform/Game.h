@@ -3,6 +3,7 @@
 //
 // One frame (Tick), in this order:
 //   1. the clock advances (scaled and real time, the local date-time); queued input applies;
+//      the ad SDKs advance (a playing video takes the input); work handed to the main thread runs;
 //   2. Start runs for behaviours that have not started yet;
 //   3. physics ticks, as many as the scaled time calls for (at most maxStepsPerFrame):
 //      FixedUpdate of every behaviour, one physics step, then trigger and collision entries;
@@ -16,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/BehaviourTypes.h"
@@ -23,6 +25,7 @@
 #include "platform/Display.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/Paths.h"
 #include "platform/Permissions.h"
 #include "platform/Physics.h"
@@ -88,6 +91,8 @@ public:
     Ui ui;
     Analytics analytics;
     Permissions permissions;
+    MainThread mainThread;  // work handed over from other threads, run at the start of a frame
+    Ads ads;
 
 private:
     Entity* Instantiate(const EntityDesc& d, Entity* parent, bool asCopy, std::string& error);

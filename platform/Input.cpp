@@ -54,3 +54,9 @@ void Input::EndFrame() {
     keysUp.clear();
     wheel = 0;
 }
+
+void Input::ClearFrame() {
+    EndFrame();
+    held[0] = held[1] = false;
+    keysHeld.clear();
+}
