@@ -21,16 +21,18 @@ void AdiverySdk::RemoveListener(const std::shared_ptr<AdiveryListener>& l) {
     listeners.erase(std::remove(listeners.begin(), listeners.end(), l), listeners.end());
 }
 
-// Every registered listener hears every placement's events, as with the real SDK.
+// Every listener registered when the event is raised hears it, whatever its placement, as with
+// the real SDK. The main thread waits while events are raised, so the list holds still.
 void AdiverySdk::RaiseError(const std::string& placementId, const std::string& reason) {
-    for (auto& l : listeners) {
-        for (auto& h : l->error) timeline.Raise([h, placementId, reason] { h(placementId, reason); });
-    }
+    timeline.Raise([this, placementId, reason] {
+        for (auto& l : listeners) {
+            for (auto& h : l->error) h(placementId, reason);
+        }
+    });
 }
 
 void AdiverySdk::PrepareRewardedAd(const std::string& placementId) {
     prepared.push_back(placementId);
-    timeline.After(0, [this, placementId] {
         if (!configured) return RaiseError(placementId, "NOT_INITIALIZED");
         if (!AdIds::IsUuid(placementId)) return RaiseError(placementId, "INVALID_PLACEMENT");
         Ad& ad = ads[placementId];
@@ -43,11 +45,12 @@ void AdiverySdk::PrepareRewardedAd(const std::string& placementId) {
                 return RaiseError(placementId, "NO_FILL");
             }
             ads[placementId] = Ad::Loaded;
-            for (auto& l : listeners) {
-                for (auto& h : l->loaded) timeline.Raise([h, placementId] { h(placementId); });
-            }
+            timeline.Raise([this, placementId] {
+                for (auto& l : listeners) {
+                    for (auto& h : l->loaded) h(placementId);
+                }
+            });
         });
-    });
 }
 
 bool AdiverySdk::IsLoaded(const std::string& placementId) const {
@@ -57,7 +60,6 @@ bool AdiverySdk::IsLoaded(const std::string& placementId) const {
 
 void AdiverySdk::Show(const std::string& placementId) {
     shown.push_back(placementId);
-    timeline.After(0, [this, placementId] {
         if (!IsLoaded(placementId)) return RaiseError(placementId, "AD_NOT_LOADED");
         if (settings.showFails) {
             ads[placementId] = Ad::None;
@@ -70,13 +72,14 @@ void AdiverySdk::Show(const std::string& placementId) {
         v.closeAt = settings.closeAt;
         v.onClose = [this, placementId](bool completed) {
             AdiveryReward r{placementId, completed};
-            for (auto& l : listeners) {
-                for (auto& h : l->closed) timeline.Raise([h, r] { h(r); });
-            }
+            timeline.Raise([this, r] {
+                for (auto& l : listeners) {
+                    for (auto& h : l->closed) h(r);
+                }
+            });
         };
         if (!screen.Play(std::move(v), timeline.Now())) return RaiseError(placementId, "AD_ALREADY_SHOWING");
         ads[placementId] = Ad::None;  // an ad shows once
-    });
 }
 
 std::unique_ptr<AdiveryBanner> AdiverySdk::CreateBanner(const std::string& placementId, BannerSize, BannerPosition) {

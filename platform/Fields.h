@@ -45,6 +45,7 @@ public:
     virtual void Field(const char* name, std::vector<Color>& v) = 0;
     virtual void Field(const char* name, std::vector<EntityRef>& v) = 0;
     virtual void Field(const char* name, std::vector<TemplateRef>& v) = 0;
+    virtual void Field(const char* name, std::vector<std::string>& v) { (void)name, (void)v; }
 
     // Lists of records (a struct with its own Fields(FieldVisitor&)). BeginRecords gets the
     // current length and may change it (a reader sets the authored length).

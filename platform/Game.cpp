@@ -25,6 +25,7 @@ Game::Game(const GameOptions& o)
       analytics(o.paths.stateDir, log),
       permissions(o.paths.stateDir, log),
       ads(o.seed),
+      activity(log),
       options(o) {
     time.localNow = o.start;
     if (options.contentDir.empty()) {

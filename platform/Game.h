@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/Activity.h"
 #include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
@@ -93,6 +94,7 @@ public:
     Permissions permissions;
     MainThread mainThread;  // work handed over from other threads, run at the start of a frame
     Ads ads;
+    Activity activity;  // the app's current activity: intents that leave the game
 
 private:
     Entity* Instantiate(const EntityDesc& d, Entity* parent, bool asCopy, std::string& error);

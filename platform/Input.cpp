@@ -56,7 +56,6 @@ void Input::EndFrame() {
 }
 
 void Input::ClearFrame() {
+    // held state stays, so that a press and its release pair up across frames
     EndFrame();
-    held[0] = held[1] = false;
-    keysHeld.clear();
 }

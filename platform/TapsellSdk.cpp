@@ -13,10 +13,8 @@ void TapsellSdk::Initialize(const std::string& appKey, TextHandler onSuccess, Te
     if (!AdIds::IsTapsellAppKey(appKey)) error = "invalid app key";
     else if (settings.initFails) error = "initialization failed: network error";
     initialised = initialised || error.empty();
-    timeline.After(0, [this, error, onSuccess, onFailure] {
-        if (error.empty()) timeline.Raise([onSuccess] { if (onSuccess) onSuccess("Tapsell"); });
-        else timeline.Raise([onFailure, error] { if (onFailure) onFailure(error); });
-    });
+    if (error.empty()) timeline.Raise([onSuccess] { if (onSuccess) onSuccess("Tapsell"); });
+    else timeline.Raise([onFailure, error] { if (onFailure) onFailure(error); });
 }
 
 void TapsellSdk::RequestAd(const std::string& zoneId, ResponseHandler onResponse, TextHandler onError) {
@@ -43,8 +41,7 @@ void TapsellSdk::RequestAd(const std::string& zoneId, ResponseHandler onResponse
 void TapsellSdk::ShowAd(const std::string& responseId, TextHandler onOpened, TextHandler onRewarded,
                         TextHandler onClosed, TextHandler onError) {
     shownResponses.push_back(responseId);
-    timeline.After(0, [=, this] {
-        auto fail = [&](const std::string& error) { timeline.Raise([onError, error] { if (onError) onError(error); }); };
+    auto fail = [&](const std::string& error) { timeline.Raise([onError, error] { if (onError) onError(error); }); };
         auto it = loaded.find(responseId);
         if (it == loaded.end()) return fail("no loaded ad for response " + responseId);
         std::string zone = it->second;
@@ -59,5 +56,4 @@ void TapsellSdk::ShowAd(const std::string& responseId, TextHandler onOpened, Tex
         v.onClose = [this, onClosed, zone](bool) { timeline.Raise([onClosed, zone] { if (onClosed) onClosed(zone); }); };
         if (!screen.Play(std::move(v), timeline.Now())) return fail("another ad is showing");
         timeline.Raise([onOpened, zone] { if (onOpened) onOpened(zone); });
-    });
 }
