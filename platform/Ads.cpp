@@ -8,12 +8,8 @@
 bool Ads::Load(const std::string& contentDir, const std::string& configDir, Log& log, std::string& error) {
     std::string path = contentDir + "/ads.json";
     std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) {
-        // content without ads (a test's): the SDKs refuse the empty ids and no video ever shows
-        log.Info("ads: no " + path + "; the ad networks stay unconfigured");
-    } else if (!ids.Load(path, error)) {
-        return false;
-    }
+    // content without ads (a test's) leaves the ids empty: the SDKs refuse them and no video shows
+    if (std::filesystem::exists(path, ec) && !ids.Load(path, error)) return false;
     AdSimSettings s = AdSimSettings::Load(configDir, log);
     tapsell.settings = s.tapsell;
     adivery.settings = s.adivery;
