@@ -27,6 +27,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
+#include "platform/Network.h"
 #include "platform/Paths.h"
 #include "platform/Permissions.h"
 #include "platform/Physics.h"
@@ -92,6 +93,7 @@ public:
     Ui ui;
     Analytics analytics;
     Permissions permissions;
+    Network network;
     MainThread mainThread;  // work handed over from other threads, run at the start of a frame
     Ads ads;
     Activity activity;  // the app's current activity: intents that leave the game
