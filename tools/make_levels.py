@@ -513,6 +513,7 @@ def main():
         scenes.append({"name": "%02d" % n, "file": "scenes/%02d.json" % n})
     write(os.path.join(CONTENT, "scenes", "Menu.json"), menu_scene())
     scenes.append({"name": "Menu", "file": "scenes/Menu.json"})
+    scenes.append({"name": "Tournament", "file": "scenes/Tournament.json"})  # written by make_tournament.py
     write(os.path.join(CONTENT, "scenes.json"), {"scenes": scenes})
 
 
