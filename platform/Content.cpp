@@ -541,6 +541,8 @@ bool Content::ParseEntity(const json& src, const std::string& where, EntityDesc&
                 break;
             }
             if (!ApplyFields(*probe, bd.fields, *this, nullptr, nullptr, where + ": " + bd.type, error)) break;
+            bd.converted = CaptureFields(*probe, bd.fields);
+            bd.isConverted = true;
             out.behaviours.push_back(std::move(bd));
         }
     }
