@@ -18,11 +18,13 @@
 #include "play/SceneHandler.h"
 #include "play/SfxHandler.h"
 #include "play/UiDialogueManager.h"
+#include "play/Tournament.h"
 #include "play/VictoryAnimHandler.h"
 #include "play/VictoryHandler.h"
 #include "startup/InitialLoading.h"
 #include "startup/LoadingHandler.h"
 #include "startup/SetResolution.h"
+#include "ui/TimeManager.h"
 #include "ui/UiHandler.h"
 
 void RegisterGameBehaviours(BehaviourTypes& types) {
@@ -38,8 +40,10 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<VictoryHandler>();
     types.Add<VictoryAnimHandler>();
     types.Add<SfxHandler>();
+    types.Add<Tournament>();
     types.Add<UiDialogueManager>();
     types.Add<UiHandler>();
+    types.Add<TimeManager>();
     types.Add<MainMenuHandler>();
     types.Add<AiGkHandler>();
     types.Add<GkCenterHandler>();
