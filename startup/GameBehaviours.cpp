@@ -1,6 +1,15 @@
 #include "startup/GameBehaviours.h"
 
 #include "menu/MainMenuHandler.h"
+#include "net/Account.h"
+#include "net/LeaderBoard.h"
+#include "net/LeaderboardBtn.h"
+#include "net/LoginDeepLink.h"
+#include "net/Monitor.h"
+#include "net/NetHandler.h"
+#include "net/ZorovoCup.h"
+#include "net/leaderboards.h"
+#include "net/userInfo.h"
 #include "opponents/AIHandler.h"
 #include "opponents/AiAgent.h"
 #include "opponents/AiGkHandler.h"
@@ -54,4 +63,13 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<ObsHandler>();
     types.Add<ObsAvatarHandler>();
     types.Add<FigureMotion>();
+    types.Add<NetHandler>();
+    types.Add<userInfo>();
+    types.Add<leaderboards>();
+    types.Add<LoginDeepLink>();
+    types.Add<LeaderBoard>();
+    types.Add<LeaderboardBtn>();
+    types.Add<Monitor>();
+    types.Add<ZorovoCup>();
+    types.Add<Account>();
 }
