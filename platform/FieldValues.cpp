@@ -56,6 +56,9 @@ public:
     void Field(const char* name, std::vector<TemplateRef>& v) override {
         if (FieldValue* f = Add(name, FieldValue::Templates)) f->templates = v;
     }
+    void Field(const char* name, std::vector<std::string>& v) override {
+        if (FieldValue* f = Add(name, FieldValue::Texts)) f->texts = v;
+    }
 
     bool BeginRecords(const char* name, size_t& count) override {
         FieldValue* f = Add(name, FieldValue::Records);
@@ -139,6 +142,9 @@ public:
     }
     void Field(const char* name, std::vector<TemplateRef>& v) override {
         if (const FieldValue* f = Take(name, FieldValue::Templates)) v = f->templates;
+    }
+    void Field(const char* name, std::vector<std::string>& v) override {
+        if (const FieldValue* f = Take(name, FieldValue::Texts)) v = f->texts;
     }
 
     bool BeginRecords(const char* name, size_t& count) override {

@@ -2,6 +2,7 @@
 // A behaviour's authored field values, converted from JSON once when the content is read, so
 // that each load of a scene copies them into the new behaviour instead of reading the JSON
 // again. Entity references keep their paths: they are resolved against each load's entities.
+// A kind of field added to FieldVisitor needs its case in both visitors of FieldValues.cpp.
 
 #include <optional>
 #include <string>
@@ -17,7 +18,7 @@ class World;
 
 struct FieldValue {
     enum Kind { Absent, Bool, Int, Float, Text, Vector, Colour, Ref, Template, Material, Floats, Colours, Refs,
-                Templates, Records };
+                Templates, Texts, Records };
     const char* name = "";  // as the behaviour's Fields names it
     Kind kind = Absent;
     bool b = false;
@@ -34,6 +35,7 @@ struct FieldValue {
     std::vector<Color> colors;
     std::vector<std::optional<std::string>> paths;
     std::vector<TemplateRef> templates;
+    std::vector<std::string> texts;
 };
 
 // The values of the fields that json authors, read back from a behaviour that ApplyFields has

@@ -33,7 +33,7 @@ protected:
             "behaviours": [ { "type": "TestHolder", "fields": {
               "count": -3, "speed": 2, "flag": true, "offset": [1, 2, 3], "tint": [1, 0.5, 0],
               "target": "P1/Head/Eye", "targets": ["Player/Head", "Head", null], "numbers": [1, 2.5],
-              "recs": [ { "id": 4, "what": "four" }, { "what": "none" } ] } } ] } ])");
+              "recs": [ { "id": 4, "what": "four" }, { "what": "none" } ], "words": ["one", "two"] } } ] } ])");
     }
     TestHolder* HolderAt(const std::string& path) {
         Entity* e = Path(path);
@@ -116,6 +116,7 @@ TEST_F(ContentTest, ReferencesResolveByPathAndInsideACopyFromItsRoot) {
     EXPECT_EQ(h->recs[0].what, "four");
     EXPECT_EQ(h->recs[1].id, 0);
     EXPECT_EQ(h->recs[1].what, "none");
+    EXPECT_EQ(h->words, (std::vector<std::string>{"one", "two"}));
     EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
 
