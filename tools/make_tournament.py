@@ -34,7 +34,7 @@ EASY = [
 # Medium: bigger walls, one chaser, one moving obstacle, a faster sweep.
 MEDIUM = [
     P("free", (-6, -62), (0, 0), 0, sweep=(7, 3), wall=[(-3, -40), (-1.5, -40), (0, -40)]),
-    P("open", (0, -62), (0, 0), 0, sweep=(7, 3), chasers=[(6, -48, 5.0, "tackle")]),
+    P("open", (0, -58), (0, 0), 0, sweep=(7, 3), chasers=[(7, -44, 4.5, "tackle")]),
     P("penalty", (0, -26.4), (0, 0), 0, sweep=(8, 3.5)),
     P("open", (0, -46), (0, 0), 0, sweep=(7, 3), obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=2.5, LimitMove=6, **SLIDE)]),
     P("free", (7, -64), (0, 0), 0, sweep=(7, 3.2), wall=[(1, -42), (2.5, -42), (4, -42)]),
