@@ -84,7 +84,7 @@ def tournament_ui():
     goals = panel("Goals", (250, 30, 220, 90), (0.05, 0.08, 0.2, 0.85), children=[
         text("Label", (10, 0, 110, 90), "Goals", 30), text("GoalNumber", (120, 0, 90, 90), "0", 56)])
     clock = panel("Clock", (290, 124, 140, 50), (0, 0, 0, 0.55), children=[text("timer", (0, 0, 140, 50), "00:00", 34)])
-    coin, heart = ui_panels.counters(1180)
+    coin, heart = ui_panels.counters(ui_panels.LEVEL_COUNTERS_Y)
     captions = {"name": "Captions", "children": [
         panel("RedEffect", stretch=True, color=(0.9, 0.05, 0.05, 0.35), sprite="", active=False),
         text("Shoot0", (0, 900, 720, 100), "Shoot!", 80, active=False, hide_after=1.2),
