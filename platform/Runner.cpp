@@ -30,6 +30,7 @@ Runner::Runner(const Options& o) : options(o) {
     g.contentDir = o.contentDir;
     g.paths = o.dataDir.empty() ? Paths::FromEnvironment() : Paths::Under(o.dataDir);
     g.start = o.start;
+    g.offline = o.offline;
     if (o.quietLog) g.logSink = [](const std::string&) {};
     game = std::make_unique<Game>(g);
     if (o.registerTypes) o.registerTypes(game->types);
@@ -326,6 +327,11 @@ bool Runner::Execute(const std::string& text, std::string& error) {
         Emit({{"cmd", "screenshot"}, {"path", path}, {"saved", static_cast<bool>(screenshotHook)}});
     } else if (cmd == "ad") {
         if (!AdCommand(in, error)) return false;
+    } else if (cmd == "activity") {
+        if (!noMore()) return false;
+        ojson list = ojson::array();
+        for (const Intent& i : g.activity.started) list.push_back({{"action", i.action}, {"data", i.data.text}});
+        Emit({{"cmd", "activity"}, {"started", list}});
     } else {
         error = "unknown command '" + cmd + "'";
         return false;

@@ -25,6 +25,7 @@ static void Usage() {
     std::fprintf(stderr,
                  "usage: zentrovale [--headless] [--script FILE|-] [--seed N] [--data-dir DIR]\n"
                  "                  [--date \"yyyy-MM-dd HH:mm:ss\"] [--content DIR] [--quiet]\n"
+                 "                  [--offline]\n"
                  "                  [--screenshot OUT.png [--window]]\n");
 }
 
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
             showWindow = true;
         } else if (a == "--quiet") {
             options.quietLog = true;
+        } else if (a == "--offline") {
+            options.offline = true;
         } else if (a == "--help" || a == "-h") {
             Usage();
             return 0;
