@@ -227,7 +227,7 @@ Entity* Game::CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
 
 static bool ResolveBinding(World& world, Entity* root, Binding& b) {
     if (!b.IsSet()) return true;  // nothing to call: nothing to find
-    Entity* t = ResolveEntityPath(world, root, b.targetPath);
+    Entity* t = root && b.targetPath == "." ? root : ResolveEntityPath(world, root, b.targetPath);
     if (t) b.target = t->Id();
     return t != nullptr;
 }

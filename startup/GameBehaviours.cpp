@@ -1,10 +1,19 @@
+#include "menu/AbilityHandler.h"
+#include "menu/ChestHandler.h"
+#include "menu/ClothKitHandler.h"
 #include "menu/MainMenuHandler.h"
+#include "menu/MenuAbilityManager.h"
+#include "menu/MenuBallManager.h"
+#include "menu/MenuBtnHandler.h"
 #include "platform/AudioSource.h"
 #include "platform/AutoDestroy.h"
 #include "platform/BehaviourTypes.h"
+#include "platform/EffectOnEnable.h"
 #include "platform/GroundMarker.h"
 #include "platform/HideAfter.h"
 #include "platform/PanZoomCamera.h"
+#include "platform/TrailEmitter.h"
+#include "platform/WorldPin.h"
 #include "opponents/AIHandler.h"
 #include "opponents/AiAgent.h"
 #include "opponents/AiGkHandler.h"
@@ -35,6 +44,9 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<HideAfter>();
     types.Add<GroundMarker>();
     types.Add<PanZoomCamera>();
+    types.Add<WorldPin>();
+    types.Add<TrailEmitter>();
+    types.Add<EffectOnEnable>();
     types.Add<InitialLoading>();
     types.Add<SetResolution>();
     types.Add<LoadingHandler>();
@@ -50,6 +62,12 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<UiDialogueManager>();
     types.Add<UiHandler>();
     types.Add<MainMenuHandler>();
+    types.Add<MenuBtnHandler>();
+    types.Add<ChestHandler>();
+    types.Add<AbilityHandler>();
+    types.Add<MenuAbilityManager>();
+    types.Add<MenuBallManager>();
+    types.Add<ClothKitHandler>();
     types.Add<AiGkHandler>();
     types.Add<GkCenterHandler>();
     types.Add<AIHandler>();
