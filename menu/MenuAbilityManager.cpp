@@ -4,7 +4,7 @@
 
 #include "platform/Game.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 #include "ui/UiHandler.h"
 
 MenuAbilityManager::MenuAbilityManager() {

@@ -8,7 +8,7 @@
 
 #include "platform/Projection.h"
 #include "platform/StateJson.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 using ojson = nlohmann::ordered_json;
 
@@ -21,6 +21,7 @@ Runner::Runner(const Options& o) : options(o) {
     g.start = o.start;
     if (o.quietLog) g.logSink = [](const std::string&) {};
     game = std::make_unique<Game>(g);
+    if (o.registerTypes) o.registerTypes(game->types);
     game->log.SetKeepLines(true);
 }
 

@@ -1,3 +1,5 @@
+#include "startup/GameBehaviours.h"
+
 #include "menu/AbilityHandler.h"
 #include "menu/ChestHandler.h"
 #include "menu/ClothKitHandler.h"
@@ -5,15 +7,6 @@
 #include "menu/MenuAbilityManager.h"
 #include "menu/MenuBallManager.h"
 #include "menu/MenuBtnHandler.h"
-#include "platform/AudioSource.h"
-#include "platform/AutoDestroy.h"
-#include "platform/BehaviourTypes.h"
-#include "platform/EffectOnEnable.h"
-#include "platform/GroundMarker.h"
-#include "platform/HideAfter.h"
-#include "platform/PanZoomCamera.h"
-#include "platform/TrailEmitter.h"
-#include "platform/WorldPin.h"
 #include "opponents/AIHandler.h"
 #include "opponents/AiAgent.h"
 #include "opponents/AiGkHandler.h"
@@ -39,14 +32,6 @@
 #include "ui/UiHandler.h"
 
 void RegisterGameBehaviours(BehaviourTypes& types) {
-    types.Add<AudioSource>();
-    types.Add<AutoDestroy>();
-    types.Add<HideAfter>();
-    types.Add<GroundMarker>();
-    types.Add<PanZoomCamera>();
-    types.Add<WorldPin>();
-    types.Add<TrailEmitter>();
-    types.Add<EffectOnEnable>();
     types.Add<InitialLoading>();
     types.Add<SetResolution>();
     types.Add<LoadingHandler>();

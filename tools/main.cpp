@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/Runner.h"
+#include "startup/GameBehaviours.h"
 #include "tools/Bot.h"
 #if ZV_HAVE_DESKTOP
 #include "platform/desktop/DesktopApp.h"
@@ -78,6 +79,7 @@ static int PlayDemo(const Runner::Options& options, int levels) {
 
 int main(int argc, char** argv) {
     Runner::Options options;
+    options.registerTypes = RegisterGameBehaviours;
     std::string scriptPath;
     std::string screenshotPath;  // draws the script's run and saves its final frame
     bool showWindow = false;     // with --screenshot: in a visible window rather than offscreen

@@ -4,7 +4,7 @@
 
 #include "EngineFixture.h"
 #include "platform/Runner.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 using ojson = nlohmann::ordered_json;
 
