@@ -3,7 +3,8 @@
 
 The levels are described compactly in LEVELS below; run this after changing them:
     python3 tools/make_levels.py
-It rewrites content/templates/level.json, content/scenes/NN.json and content/scenes.json.
+It rewrites content/templates/level.json, content/scenes/NN.json and content/scenes.json, and
+the menu scene through make_menu.py.
 
 World scale: 2.4 units to the metre. The goal line is z = 0 with the goal centred on x = 0;
 play runs toward +z, so set pieces start at negative z.
@@ -505,43 +506,6 @@ def level_scene(number, level):
             "gravity": [0, -23.5, 0], "entities": entities}
 
 
-def menu_scene():
-    """The menu: a title over the stadium and a button for every level."""
-    buttons = []
-    for n in range(1, len(LEVELS) + 1):
-        col, row = (n - 1) % 3, (n - 1) // 3
-        level = LEVELS[n - 1]
-        color = (0.1, 0.45, 0.8, 1) if level["training"] else (0.1, 0.55, 0.2, 1)
-        buttons.append(button("Level%d" % n, (75 + col * 200, 420 + row * 170, 170, 140), str(n), "LoadGame",
-                              target="MainMenu", color=color, size=64, arg=n))
-    main_panel = {"name": "MainPanel", "widget": {"kind": "panel", "stretch": True, "color": [0, 0, 0, 0]},
-                  "children": [text("Title", (0, 150, 720, 140), "zentrovale", 110),
-                               text("Subtitle", (0, 290, 720, 60), "Pick a level: green cup ties, blue training", 34)]
-                  + buttons}
-    coin = {"name": "BtnCoin", "widget": {"kind": "button", "rect": [530, 40, 170, 70], "color": [0.1, 0.1, 0.1, 0.7],
-                                          "sprite": "pill"},
-            "children": [{"name": "Icon", "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "coin",
-                                                     "color": [1, 0.82, 0.1, 1]}},
-                         text("coinTxt", (60, 0, 105, 70), "0", 36)]}
-    loading = panel("PanelLoading", stretch=True, color=(0.02, 0.1, 0.04, 0.92), sprite="", active=False,
-                    children=[text("Label", (0, 600, 720, 80), "Loading...", 48)])
-    canvas = {"name": "CanvasMenu", "widget": {"kind": "canvas"},
-              "behaviours": [{"type": "UiHandler", "fields": {
-                  "BtnCoin": "CanvasMenu/BtnCoin", "coinTxt": "CanvasMenu/BtnCoin/coinTxt",
-                  "MainPanel": "CanvasMenu/MainPanel", "PanelLoading": "CanvasMenu/PanelLoading",
-                  "Colors": PALETTE, "forces": FORCES, "cuts": CUTS}}],
-              "children": [main_panel, coin, loading, {"template": "WaitingCover", "name": "UI_Loading"}]}
-    return {"scene": "Menu", "render": {"fog": True, "fogStart": 50, "fogEnd": 100, "fogColor": [0.62, 0.75, 0.9, 1]},
-            "gravity": [0, -23.5, 0],
-            "entities": [
-                {"name": "Main Camera", "tag": "MainCamera", "position": [0, 9, -15], "rotation": [14, 0, 0],
-                 "camera": {"fov": 55, "near": 0.3, "far": 600}},
-                {"template": "Stadium", "name": "Stadium"},
-                {"name": "MainMenu", "behaviours": [{"type": "MainMenuHandler", "fields": {"CamvasMenu": "CanvasMenu"}}]},
-                canvas,
-            ]}
-
-
 def write(path, data):
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
@@ -555,7 +519,8 @@ def main():
     for n, level in enumerate(LEVELS, start=1):
         write(os.path.join(CONTENT, "scenes", "%02d.json" % n), level_scene(n, level))
         scenes.append({"name": "%02d" % n, "file": "scenes/%02d.json" % n})
-    write(os.path.join(CONTENT, "scenes", "Menu.json"), menu_scene())
+    import make_menu  # the menu's map has a button for every level
+    make_menu.main()
     scenes.append({"name": "Menu", "file": "scenes/Menu.json"})
     write(os.path.join(CONTENT, "scenes.json"), {"scenes": scenes})
 

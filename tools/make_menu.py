@@ -223,15 +223,15 @@ def ability_road():
 
 
 def customize_player():
-    cam_pos = (0, 3.4, -8.5)
+    cam_pos = (0, 3.0, -13.0)
     fig = figure("Player", 0, 0, 200, "PlayerShirt", "PlayerShorts")
-    fig["position"] = [0, 0.4, 0]
+    fig["position"] = [0, -0.1, 0]
     return {"name": "CustomizePlayer", "active": False, "position": [KIT_X, 0, 0], "children": [
         {"name": "Ground", "position": [0, -0.05, 0], "scale": [60, 0.1, 60], "mesh": {"mesh": "box", "material": "MapGrass"}},
         mesh("Podium", "cylinder", "Podium", (0, 0.2, 0), (3.2, 0.4, 3.2)),
         mesh("PodiumRim", "cylinder", "ChestBand", (0, 0.05, 0), (3.5, 0.1, 3.5)),
         fig,
-        {"name": "KitCam", "position": list(cam_pos), "rotation": look_rotation(cam_pos, (0, 1.1, 0)),
+        {"name": "KitCam", "position": list(cam_pos), "rotation": look_rotation(cam_pos, (0, 0.9, 0)),
          "camera": {"fov": 42, "near": 0.3, "far": 200, "depth": 1}},
     ]}
 
@@ -256,8 +256,8 @@ def main_panel():
     green, blue, gold, grey = (0.1, 0.55, 0.2, 1), (0.1, 0.4, 0.8, 1), (0.85, 0.6, 0.05, 1), (0.3, 0.3, 0.35, 0.9)
     return {"name": "MainPanel", "widget": {"kind": "panel", "stretch": True, "color": [0, 0, 0, 0], "raycastTarget": False},
             "children": [
-                text("Title", (0, 130, 720, 140), "zentrovale", 110),
-                text("Subtitle", (0, 260, 720, 60), "Set-piece football", 38, color=(1, 1, 1, 0.9)),
+                text("Title", (0, 225, 720, 140), "zentrovale", 110),
+                text("Subtitle", (0, 355, 720, 60), "Set-piece football", 38, color=(1, 1, 1, 0.9)),
                 button("BtnPlay", (160, 700, 400, 130), "Play", "PlayBtn", color=green, size=64),
                 button("BtnTournament", (160, 850, 400, 100), "Tournament", "OpenTournamentEnter", color=blue, size=44),
                 button("ButtonCup", (160, 965, 400, 100), "Cup", "OpenCupEnter", color=gold, size=44),
@@ -345,9 +345,9 @@ def canvas():
         main_panel(),
         coin_counter((530, 40, 170, 70)),
         heart_counter((20, 40, 170, 70)),
-        button("BtnAbility", (20, 380, 190, 84), "Upgrade", "BtnAbilityGo", color=(0.85, 0.45, 0.05, 1), size=34),
-        button("BtnCloth", (510, 380, 190, 84), "Kit", "BtnClothKit", color=(0.6, 0.2, 0.65, 1), size=34),
-        dict(button("BtnBackHomeInHome", (20, 140, 170, 80), "Back", "BtnReturnHomeFromHome", color=dark, size=34), active=False),
+        button("BtnAbility", (20, 128, 190, 80), "Upgrade", "BtnAbilityGo", color=(0.85, 0.45, 0.05, 1), size=34),
+        button("BtnCloth", (510, 128, 190, 80), "Kit", "BtnClothKit", color=(0.6, 0.2, 0.65, 1), size=34),
+        dict(button("BtnBackHomeInHome", (20, 128, 190, 80), "Back", "BtnReturnHomeFromHome", color=dark, size=34), active=False),
         dict(button("ReturnHome", (20, 1180, 200, 80), "Home", "Backbtn", color=dark, size=36), active=False),
         panel_ability(),
         panel_cloth_kit(),

@@ -35,12 +35,13 @@ void EffectParticles::Build(const std::string& mesh, const Vec3& o, float s, flo
         float k = std::fmod(t, 1.2f) / 1.2f;
         for (int r = 0; r < 2; r++) {
             float kr = std::fmod(k + 0.5f * r, 1.0f);
-            out.push_back({o + Vec3{0, 0.05f, 0} * s, (1.2f + 1.3f * kr) * s, {1, 0.9f, 0.3f, 0.9f * (1 - kr)}, ParticleShape::Ring, 0});
+            // the marker stands above its button; the rings lie just over the button's face
+            out.push_back({o + Vec3{0, -0.25f, 0} * s, (1.25f + 0.7f * kr) * s, {1, 0.9f, 0.3f, 0.9f * (1 - kr)}, ParticleShape::Ring, 0});
         }
         for (int i = 0; i < 8; i++) {
             float a = (i / 8.0f + 0.15f * t) * 2 * kPi;
             float ki = std::fmod(k + Hash(seed, i, 1), 1.0f);
-            Vec3 p{std::cos(a) * 0.75f, 0.2f + 1.6f * ki, std::sin(a) * 0.75f};
+            Vec3 p{std::cos(a) * 0.7f, -0.3f + 1.4f * ki, std::sin(a) * 0.7f};
             out.push_back({o + p * s, 0.16f * s, {1, 0.95f, 0.6f, 1 - ki}, ParticleShape::Spark, a});
         }
         return;
