@@ -92,7 +92,7 @@ void AbilityHandler::Upgrade(const char* key) {
     int price = PriceAt(level);
     UiHandler* ui = UiHandler::instace;
     if (prefs.GetInt(keys::Coin) < price) {
-        if (ui) ui->CallMethod("OpenShopPanelFromAbility");
+        if (ui) ui->OpenShopPanelFromAbility();
         return;
     }
     prefs.SetInt(keys::Coin, prefs.GetInt(keys::Coin) - price);

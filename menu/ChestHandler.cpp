@@ -42,5 +42,5 @@ void ChestHandler::OnTap() {
 
 void ChestHandler::OpenRate() {
     if (GetGame().Prefs().HasKey(keys::Rate)) return;
-    if (UiHandler::instace) UiHandler::instace->CallMethod("OpenRatingPanel");
+    if (UiHandler::instace) UiHandler::instace->OpenRatingPanel();
 }

@@ -165,7 +165,7 @@ void MainMenuHandler::LoadGame(int x) {
     Entity* canvas = game.world.Get(CamvasMenu);
     UiHandler* ui = canvas ? canvas->Get<UiHandler>() : nullptr;
     if (prefs.GetInt(keys::Heart) < 1) {
-        if (ui) ui->CallMethod("OpenHeartShop");
+        if (ui) ui->OpenHeartShop();
         return;
     }
     if (x - 1 < prefs.GetInt(keys::Level)) prefs.SetInt(keys::OldLvl, 1);

@@ -244,11 +244,16 @@ Entity* Game::CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
     return e;
 }
 
-static bool ResolveBinding(World& world, Entity* root, Binding& b) {
+static bool ResolveBinding(World& world, Entity* self, Entity* root, Binding& b) {
     if (!b.IsSet()) return true;  // nothing to call: nothing to find
-    Entity* t = root && b.targetPath == "." ? root : ResolveEntityPath(world, root, b.targetPath);
+    Entity* t = b.targetPath.empty() ? self
+                : root && b.targetPath == "." ? root
+                : ResolveEntityPath(world, root, b.targetPath);
     if (t) b.target = t->Id();
-    return t != nullptr;
+    if (b.argPath.empty()) return t != nullptr;
+    Entity* arg = ResolveEntityPath(world, root, b.argPath);
+    if (arg) b.argEntity = arg->Id();
+    return t != nullptr && arg != nullptr;
 }
 
 // Behaviours with their fields, widget bindings and physics objects of entities just made.
@@ -270,10 +275,9 @@ static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& 
         if (e->widget) {
             Widget& w = *e->widget;
             for (Binding* b : {&w.onClick, &w.onDown, &w.onUp, &w.onValueChanged}) {
-                if (b->IsSet() && b->targetPath.empty()) {
-                    b->target = e->Id();
-                } else if (!ResolveBinding(world, root, *b) && error.empty()) {
-                    error = where + ": widget: no entity '" + b->targetPath + "' for '" + b->method + "'";
+                if (!ResolveBinding(world, e, root, *b) && error.empty()) {
+                    error = where + ": widget: no entity '" + b->targetPath + "' or '" + b->argPath + "' for '" +
+                            b->method + "'";
                 }
             }
         }

@@ -23,6 +23,7 @@
 #include "platform/Display.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/Network.h"
 #include "platform/Paths.h"
 #include "platform/Permissions.h"
 #include "platform/Physics.h"
@@ -88,6 +89,7 @@ public:
     Ui ui;
     Analytics analytics;
     Permissions permissions;
+    Network network;
 
 private:
     Entity* Instantiate(const EntityDesc& d, Entity* parent, bool asCopy, std::string& error);

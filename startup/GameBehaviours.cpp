@@ -24,6 +24,7 @@
 #include "play/SceneHandler.h"
 #include "play/SfxHandler.h"
 #include "play/UiDialogueManager.h"
+#include "play/Tournament.h"
 #include "play/VictoryAnimHandler.h"
 #include "play/VictoryHandler.h"
 #include "startup/InitialLoading.h"
@@ -44,6 +45,7 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<VictoryHandler>();
     types.Add<VictoryAnimHandler>();
     types.Add<SfxHandler>();
+    types.Add<Tournament>();
     types.Add<UiDialogueManager>();
     types.Add<UiHandler>();
     types.Add<MainMenuHandler>();

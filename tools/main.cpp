@@ -14,6 +14,7 @@
 #include <string>
 
 #include "platform/Runner.h"
+#include "platform/Text.h"
 #include "startup/GameBehaviours.h"
 #include "tools/Bot.h"
 #if ZV_HAVE_DESKTOP
@@ -127,7 +128,7 @@ int main(int argc, char** argv) {
             Usage();
             return 0;
         } else {
-            std::fprintf(stderr, "zentrovale: unknown option '%s'\n", a.c_str());
+            std::fprintf(stderr, "zentrovale: unknown option '%s'\n", EscapeForTerminal(a).c_str());
             Usage();
             return 2;
         }
@@ -141,7 +142,7 @@ int main(int argc, char** argv) {
     } else if (!scriptPath.empty()) {
         file.open(scriptPath);
         if (!file) {
-            std::fprintf(stderr, "zentrovale: cannot read the script %s\n", scriptPath.c_str());
+            std::fprintf(stderr, "zentrovale: cannot read the script %s\n", EscapeForTerminal(scriptPath).c_str());
             return 2;
         }
         script = &file;
@@ -177,7 +178,7 @@ int main(int argc, char** argv) {
     Runner runner(options);
     std::string error;
     if (!runner.Boot(error)) {
-        std::fprintf(stderr, "zentrovale: cannot start: %s\n", error.c_str());
+        std::fprintf(stderr, "zentrovale: cannot start: %s\n", EscapeForTerminal(error).c_str());
         return 1;
     }
 

@@ -3,8 +3,7 @@
 
 The levels are described compactly in LEVELS below; run this after changing them:
     python3 tools/make_levels.py
-It rewrites content/templates/level.json, content/scenes/NN.json and content/scenes.json, and
-the menu scene through make_menu.py.
+It rewrites content/templates/level.json, content/scenes/NN.json and content/scenes.json.
 
 World scale: 2.4 units to the metre. The goal line is z = 0 with the goal centred on x = 0;
 play runs toward +z, so set pieces start at negative z.
@@ -13,6 +12,8 @@ play runs toward +z, so set pieces start at negative z.
 import json
 import math
 import os
+
+import ui_panels
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 CONTENT = os.path.join(ROOT, "content")
@@ -144,40 +145,7 @@ def level_ui():
         text("TrainResult", (70, 0, 100, 90), "0", 56),
     ], active=False)
     clock = panel("Clock", (290, 124, 140, 50), (0, 0, 0, 0.55), children=[text("timer", (0, 0, 140, 50), "00:00", 34)])
-    coin = {"name": "BtnCoin", "widget": {"kind": "button", "rect": [530, 1180, 170, 70], "color": [0.1, 0.1, 0.1, 0.7],
-                                          "sprite": "pill"},
-            "children": [{"name": "Icon", "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "coin",
-                                                     "color": [1, 0.82, 0.1, 1]}},
-                         text("coinTxt", (60, 0, 105, 70), "0", 36)]}
-    heart = {"name": "BtnHeart", "widget": {"kind": "button", "rect": [20, 1180, 170, 70], "color": [1, 1, 1, 0.85],
-                                            "sprite": "pill"},
-             "children": [{"name": "Icon", "animator": {"controller": "heart", "enabled": False},
-                           "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "heart",
-                                      "color": [0.9, 0.1, 0.2, 1]}},
-                          text("heartTxt", (60, 0, 105, 70), "", 36)]}
-    cont = panel("PanelContinue", stretch=True, color=(0, 0, 0, 0.6), sprite="", active=False, children=[
-        text("Title", (60, 380, 600, 90), "Missed! Try this part again?", 44),
-        {"name": "ContinueBtn", "widget": {"kind": "button", "rect": [235, 520, 250, 250], "sprite": "circle",
-                                           "color": [0.1, 0.6, 0.25, 1], "fillRadial": True, "fillAmount": 1,
-                                           "onClick": {"target": "CanvasMenu", "method": "ContinueBtnAction"}},
-         "children": [text("Label", (0, 70, 250, 60), "Continue", 40), text("Price", (0, 130, 250, 50), "20 coins", 32)]},
-    ])
-    loading = panel("PanelLoading", stretch=True, color=(0.02, 0.1, 0.04, 0.92), sprite="", active=False,
-                    children=[text("Label", (0, 600, 720, 80), "Loading...", 48)])
-    final_comp = panel("PanelFinalLevelComp", stretch=True, color=(0, 0, 0, 0.7), sprite="", active=False, children=[
-        text("Title", (0, 300, 720, 100), "Full time!", 72),
-        text("team1resultF", (180, 450, 140, 120), "0", 96),
-        text("Dash", (320, 450, 80, 120), "-", 96),
-        text("team2resultF", (400, 450, 140, 120), "0", 96),
-        panel("RewardComp", (210, 620, 300, 90), (1, 0.82, 0.1, 0.9), children=[text("Label", (0, 0, 300, 90), "+50 coins", 44, color=(0.1, 0.1, 0.1, 1))]),
-        button("Next", (210, 800, 300, 110), "Next", "BtnFinalPanel"),
-    ])
-    final_train = panel("PanelFinalLevelTrain", stretch=True, color=(0, 0, 0, 0.7), sprite="", active=False, children=[
-        text("Title", (0, 300, 720, 100), "Training complete!", 64),
-        text("trainResultF", (0, 450, 720, 120), "0", 96),
-        panel("RewardTrain", (210, 620, 300, 90), (1, 0.82, 0.1, 0.9), children=[text("Label", (0, 0, 300, 90), "+30 coins", 44, color=(0.1, 0.1, 0.1, 1))]),
-        button("Next", (210, 800, 300, 110), "Next", "BtnFinalPanel"),
-    ])
+    coin, heart = ui_panels.counters(1180)
     captions = {"name": "Captions", "children": [
         panel("RedEffect", stretch=True, color=(0.9, 0.05, 0.05, 0.35), sprite="", active=False),
         text("Shoot0", (0, 900, 720, 100), "Shoot!", 80, active=False, hide_after=1.2),
@@ -192,26 +160,17 @@ def level_ui():
     for i in range(3):
         captions["children"].append(text("Pos%d" % i, (40, 220, 640, 120), "", 44, active=False, hide_after=2.0))
     ui_fields = {
-        "BtnCoin": "CanvasMenu/BtnCoin", "BtnHeart": "CanvasMenu/BtnHeart",
         "ResultComp": "CanvasMenu/ResultComp", "ResultTrain": "CanvasMenu/ResultTrain",
-        "PanelContinue": "CanvasMenu/PanelContinue", "ContinueBtn": "CanvasMenu/PanelContinue/ContinueBtn",
-        "PanelLoading": "CanvasMenu/PanelLoading",
-        "PanelFinalLevelTrain": "CanvasMenu/PanelFinalLevelTrain", "PanelFinalLevelComp": "CanvasMenu/PanelFinalLevelComp",
-        "heartTxt": "CanvasMenu/BtnHeart/heartTxt", "coinTxt": "CanvasMenu/BtnCoin/coinTxt",
         "team1result": "CanvasMenu/ResultComp/team1result", "team2result": "CanvasMenu/ResultComp/team2result",
         "TrainResult": "CanvasMenu/ResultTrain/TrainResult", "timer": "CanvasMenu/Clock/timer",
         "Team1Color": "CanvasMenu/ResultComp/Team1Color", "Team2Color": "CanvasMenu/ResultComp/Team2Color",
         "TrainColor": "CanvasMenu/ResultTrain/TrainColor",
-        "team1resultF": "CanvasMenu/PanelFinalLevelComp/team1resultF",
-        "team2resultF": "CanvasMenu/PanelFinalLevelComp/team2resultF",
-        "trainResultF": "CanvasMenu/PanelFinalLevelTrain/trainResultF",
-        "RewardComp": "CanvasMenu/PanelFinalLevelComp/RewardComp",
-        "RewardTrain": "CanvasMenu/PanelFinalLevelTrain/RewardTrain",
         "Colors": PALETTE, "forces": FORCES, "cuts": CUTS,
     }
+    ui_fields.update(ui_panels.level_fields())
     return {"name": "CanvasMenu", "widget": {"kind": "canvas"},
             "behaviours": [{"type": "UiHandler", "fields": ui_fields}],
-            "children": [score, train, clock, coin, heart, captions, cont, final_comp, final_train, loading]}
+            "children": [score, train, clock, coin, heart, captions] + ui_panels.level_panels()}
 
 
 def captions_manager():

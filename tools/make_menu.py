@@ -14,7 +14,8 @@ import json
 import math
 import os
 
-from make_levels import CONTENT, CUTS, FORCES, PALETTE, button, figure, panel, text, write
+import ui_panels
+from make_levels import CONTENT, CUTS, FORCES, PALETTE, button, figure, text, write
 
 BUTTONS = 41         # the 41st is the final, shown once level 39 is won
 MAP_Z0 = 2.0         # the first button; the camera stops 3.6 short of the current one
@@ -238,20 +239,6 @@ def customize_player():
 
 # --- The UI -------------------------------------------------------------------------------
 
-def coin_counter(rect):
-    return {"name": "BtnCoin", "widget": {"kind": "button", "rect": list(rect), "color": [0.1, 0.1, 0.1, 0.7], "sprite": "pill"},
-            "children": [{"name": "Icon", "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "coin",
-                                                     "color": [1, 0.82, 0.1, 1]}},
-                         text("coinTxt", (60, 0, 105, 70), "0", 36)]}
-
-
-def heart_counter(rect):
-    return {"name": "BtnHeart", "widget": {"kind": "button", "rect": list(rect), "color": [1, 1, 1, 0.85], "sprite": "pill"},
-            "children": [{"name": "Icon", "animator": {"controller": "heart", "enabled": False},
-                          "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "heart", "color": [0.9, 0.1, 0.2, 1]}},
-                         text("heartTxt", (60, 0, 105, 70), "", 36)]}
-
-
 def main_panel():
     green, blue, gold, grey = (0.1, 0.55, 0.2, 1), (0.1, 0.4, 0.8, 1), (0.85, 0.6, 0.05, 1), (0.3, 0.3, 0.35, 0.9)
     return {"name": "MainPanel", "widget": {"kind": "panel", "stretch": True, "color": [0, 0, 0, 0], "raycastTarget": False},
@@ -332,30 +319,29 @@ def panel_cloth_kit():
 
 
 def canvas():
+    """The shell's menu panels (counters, shops, entry and prize panels) with the menu's own
+    views: the main panel, the map's way home, the upgrade and kit panels."""
     dark = (0.1, 0.1, 0.12, 0.75)
-    loading = panel("PanelLoading", stretch=True, color=(0.02, 0.1, 0.04, 0.92), sprite="", active=False,
-                    children=[text("Label", (0, 600, 720, 80), "Loading...", 48)])
-    ui_fields = {
-        "BtnCoin": "CanvasMenu/BtnCoin", "BtnHeart": "CanvasMenu/BtnHeart",
-        "heartTxt": "CanvasMenu/BtnHeart/heartTxt", "coinTxt": "CanvasMenu/BtnCoin/coinTxt",
-        "MainPanel": "CanvasMenu/MainPanel", "PanelLoading": "CanvasMenu/PanelLoading",
+    c = "CanvasMenu/"
+    fields = ui_panels.menu_fields()
+    fields.update({
+        "MainPanel": c + "MainPanel", "ButtonCup": c + "MainPanel/ButtonCup", "ReturnHome": c + "ReturnHome",
+        "BtnAbility": c + "BtnAbility", "BtnCloth": c + "BtnCloth", "BtnBackHomeInHome": c + "BtnBackHomeInHome",
+        "PanelAbility": c + "PanelAbility", "PanelClothKit": c + "PanelClothKit",
+        "CustomizePlayer": "CustomizePlayer", "AbilityRoad": "AbilityRoad",
         "Colors": PALETTE, "forces": FORCES, "cuts": CUTS,
-    }
+    })
     children = [
         main_panel(),
-        coin_counter((530, 40, 170, 70)),
-        heart_counter((20, 40, 170, 70)),
-        button("BtnAbility", (20, 128, 190, 80), "Upgrade", "BtnAbilityGo", color=(0.85, 0.45, 0.05, 1), size=34),
-        button("BtnCloth", (510, 128, 190, 80), "Kit", "BtnClothKit", color=(0.6, 0.2, 0.65, 1), size=34),
-        dict(button("BtnBackHomeInHome", (20, 128, 190, 80), "Back", "BtnReturnHomeFromHome", color=dark, size=34), active=False),
+        button("BtnAbility", (20, 165, 190, 80), "Upgrade", "BtnAbilityGo", color=(0.85, 0.45, 0.05, 1), size=34),
+        button("BtnCloth", (510, 165, 190, 80), "Kit", "BtnClothKit", color=(0.6, 0.2, 0.65, 1), size=34),
+        dict(button("BtnBackHomeInHome", (20, 165, 190, 80), "Back", "BtnReturnHomeFromHome", color=dark, size=34), active=False),
         dict(button("ReturnHome", (20, 1180, 200, 80), "Home", "Backbtn", color=dark, size=36), active=False),
         panel_ability(),
         panel_cloth_kit(),
-        loading,
-        {"template": "WaitingCover", "name": "UI_Loading"},
-    ]
+    ] + ui_panels.menu_panels() + [{"template": "WaitingCover", "name": "UI_Loading"}]
     return {"name": "CanvasMenu", "widget": {"kind": "canvas"},
-            "behaviours": [{"type": "UiHandler", "fields": ui_fields}], "children": children}
+            "behaviours": [{"type": "UiHandler", "fields": fields}], "children": children}
 
 
 def menu_handler():

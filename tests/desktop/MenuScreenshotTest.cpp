@@ -72,6 +72,12 @@ protected:
         }
         Seconds(2);
     }
+    // As a window does, frame after frame: a text size the renderer has not met yet may miss
+    // its glyphs for one frame while the glyph atlas makes room.
+    void DrawSettled() {
+        renderer->Draw(*game);
+        Draw();
+    }
     Vec2 Screen(const Vec3& p) {
         Vec2 s{-1000, -1000};
         EXPECT_TRUE(WorldToScreen(*game->RenderCamera(), p, width, height, s));
@@ -97,7 +103,7 @@ protected:
 
 TEST_F(MenuScreenshotTest, TheMainPanel) {
     OpenMenu(3);
-    Draw();
+    DrawSettled();
     Save("menu_main");
     Rect play = E("CanvasMenu/MainPanel/BtnPlay").widget->rect;
     Vec2 c{play.x + play.w * 0.15f, play.y + play.h * 0.5f};
@@ -109,7 +115,7 @@ TEST_F(MenuScreenshotTest, TheMainPanel) {
 TEST_F(MenuScreenshotTest, TheMapOfAFreshPlayer) {
     OpenMenu(0);
     OpenMap();
-    Draw();
+    DrawSettled();
     Save("menu_map_level0");
     EXPECT_GT(Around(DiscEdge(1), 2, [&](Rgb p) { return LooksLike(p, MaterialColor("BtnBand1")); }), 0.7f);
     EXPECT_GT(Around(DiscEdge(2), 2, [&](Rgb p) { return LooksLike(p, MaterialColor("BtnDisable")); }), 0.7f);
@@ -122,7 +128,7 @@ TEST_F(MenuScreenshotTest, TheMapOfAFreshPlayer) {
 TEST_F(MenuScreenshotTest, TheMapAtLevelTwenty) {
     OpenMenu(20);
     OpenMap();
-    Draw();
+    DrawSettled();
     Save("menu_map_level20");
     EXPECT_GT(Around(DiscEdge(21), 2, [&](Rgb p) { return LooksLike(p, MaterialColor("BtnBand4")); }), 0.5f);
     EXPECT_GT(Around(DiscEdge(20), 2, [&](Rgb p) { return LooksLike(p, MaterialColor("BtnBand3")); }), 0.7f);
@@ -133,7 +139,7 @@ TEST_F(MenuScreenshotTest, TheUpgradeViewWithBothBallsInFlight) {
     OpenMenu(3);
     Go("BtnAbilityGo", "CanvasMenu/PanelAbility", "AbilityRoad");
     Seconds(1.6f + 0.45f);  // the first kick comes 1.6 s after the view opens
-    Draw();
+    DrawSettled();
     Save("menu_upgrade");
     for (const char* name : {"AbilityRoad/BallNow", "AbilityRoad/BallDayOne"}) {
         Entity& ball = E(name);
@@ -149,7 +155,7 @@ TEST_F(MenuScreenshotTest, TheKitView) {
     OpenMenu(3);
     Go("BtnClothKit", "CanvasMenu/PanelClothKit", "CustomizePlayer");
     Seconds(0.3f);
-    Draw();
+    DrawSettled();
     Save("menu_kit");
     Vec2 torso = Screen(E("CustomizePlayer/Player/Torso").Position());
     EXPECT_GT(Around(torso, 3, [&](Rgb p) { return LooksLike(p, MaterialColor("PlayerShirt")); }), 0.7f);

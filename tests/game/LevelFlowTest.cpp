@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "GameFixture.h"
+#include "platform/BehaviourTypes.h"
+#include "platform/Content.h"
 #include "opponents/AiGkHandler.h"
 #include "play/BallMainManager.h"
 #include "play/GameManager.h"
@@ -28,6 +30,12 @@ protected:
         std::string error;
         ASSERT_TRUE(G().scenes.LoadNow(Bot::LevelScene(level), error)) << error;
         G().Tick(kFrame);
+        WaitForTaps();
+    }
+    // The shell blocks taps for the level's first half second.
+    void WaitForTaps() {
+        UiHandler* ui = UiHandler::instace;
+        for (int i = 0; i < 120 && ui && ui->Showing(ui->AntiTapPanel); i++) G().Tick(kFrame);
     }
     Entity* BallEntity() { return G().world.FindWithTag("Player"); }
     BallMainManager* Ball() { return BallEntity()->Get<BallMainManager>(); }
@@ -332,5 +340,30 @@ TEST_F(LevelFlowTest, KeeperReactsAQuarterSecondAfterAFreeKickAndAtOnceToANearSh
         }
         Frames(1);
         EXPECT_TRUE(dived(keeper));
+    }
+}
+
+// The clock converts the authored time to whole minutes and seconds, so it must stay in range.
+TEST(LevelFlowContentTest, AMatchTimeOrScoreOutsideTheClocksRangeIsRefused) {
+    BehaviourTypes types;
+    RegisterGameBehaviours(types);
+    Content content(types);
+    struct Case {
+        const char* result;
+        const char* field;
+    } cases[] = {{R"({ "time": 1e300 })", "result[0].time"},
+                 {R"({ "time": -5 })", "result[0].time"},
+                 {R"({ "team1": 2147483648 })", "result[0].team1"},
+                 {R"({ "team2": -1 })", "result[0].team2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        auto scene = nlohmann::json::parse(std::string(R"({ "scene": "L", "entities": [ { "name": "SceneHandler",
+            "behaviours": [ { "type": "SceneHandler", "fields": { "result": [ )") + c.result + " ] } } ] } ] }");
+        SceneDesc desc;
+        std::string error;
+        EXPECT_FALSE(content.ParseScene(scene, "scenes/L.json", desc, error));
+        EXPECT_NE(error.find("scenes/L.json: entity 'SceneHandler': SceneHandler: field '" + std::string(c.field) + "'"),
+                  std::string::npos) << error;
+        EXPECT_NE(error.find("range"), std::string::npos) << error;
     }
 }

@@ -132,11 +132,22 @@ TEST_F(MapTest, AChestPaysThirtyCoinsOnce) {
     Run("release_on Chest2/Tap");
     Run("seconds 1.5");
     EXPECT_EQ(Prefs().GetInt(keys::Coin), 130);
+    EXPECT_FALSE(Active("CanvasMenu/RatingPanel"));  // rated already
     // and once built again the chest is empty and dead
     LoadMenu();
     EXPECT_TRUE(Active("Chest2/OpenEmpty"));
     EXPECT_FALSE(E("Chest2/Tap").ColliderEnabled());
     EXPECT_EQ(Prefs().GetInt(keys::Coin), 130);
+}
+
+TEST_F(MapTest, AChestAsksForARatingOnceUnrated) {
+    OpenMenu(5, 100);
+    LookAtMap(E("Chest1").Position().z);
+    E("Chest1/Tap").Get<ChestHandler>()->OnTap();
+    Run("seconds 0.9");
+    EXPECT_FALSE(Active("CanvasMenu/RatingPanel"));
+    Run("seconds 0.2");
+    EXPECT_TRUE(Active("CanvasMenu/RatingPanel"));
 }
 
 TEST_F(MapTest, ATapOnTheMapBesideAChestOpensNothing) {
@@ -179,6 +190,7 @@ TEST_F(MapTest, NoHeartNoLevel) {
     Run("frames 2");
     EXPECT_EQ(G().scenes.ActiveName(), "Menu");
     EXPECT_EQ(Prefs().GetInt(keys::OldLvl), 0);
+    EXPECT_TRUE(Active("CanvasMenu/PanelShopHeart"));
 }
 
 TEST_F(MapTest, AccountRecoveryRebuildsTheMapWithoutPayingChests) {

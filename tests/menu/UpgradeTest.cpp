@@ -77,10 +77,11 @@ TEST_F(UpgradeTest, BuyingWithExactlyThePrice) {
     EXPECT_EQ(Prefs().GetInt(keys::Coin), 0);
     EXPECT_EQ(E("CanvasMenu/BtnCoin/coinTxt").widget->text, "0");
     EXPECT_EQ(W("Force/LvlTxtF").text, "2/10");
-    // without the coins nothing changes
+    // without the coins nothing changes and the coin shop opens
     Run("click CanvasMenu/PanelAbility/Force/UpgradeBtnF");
     EXPECT_EQ(Prefs().GetInt(keys::ForceLevel), 1);
     EXPECT_EQ(Prefs().GetInt(keys::Coin), 0);
+    EXPECT_TRUE(Active("CanvasMenu/PanelShopCoin"));
 }
 
 TEST_F(UpgradeTest, ALockedButtonIgnoresTaps) {
