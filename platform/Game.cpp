@@ -29,6 +29,7 @@ Game::Game(const GameOptions& o)
       permissions(o.paths.stateDir, log),
       options(o) {
     time.localNow = o.start;
+    links.launchUrl = o.launchUrl;
     if (options.contentDir.empty()) {
         options.contentDir = ZV_CONTENT_DIR;
     }
@@ -86,6 +87,8 @@ void Game::Tick(float realDelta) {
     ui.Layout(world, display.screenWidth, display.screenHeight);
     ui.HandlePointer(*this);
 
+    http.Dispatch();
+    links.Dispatch();
     RunStarts();
     world.CollectTicking(ticking);
     for (Behaviour* b : ticking) {
@@ -96,6 +99,21 @@ void Game::Tick(float realDelta) {
     world.FlushDestroyed();
     scenes.ApplyPending();
     input.EndFrame();
+    if (prefs && prefs->TakeSaveNotice()) ShowSaveNotice();
+}
+
+// The player hears once that progress is not being saved (the store keeps it in memory and
+// saves it with the next change that works); the content's "SaveNotice" says it on screen.
+void Game::ShowSaveNotice() {
+    Entity* notice = world.FindPath("SaveNotice");
+    if (!notice) {
+        const EntityDesc* t = content.Template("SaveNotice");
+        if (!t) return log.Info("profile: progress is not being saved (no SaveNotice to show)");
+        notice = Spawn(*t, nullptr);
+        if (!notice) return;
+        notice->name = "SaveNotice";
+    }
+    notice->SetActive(true);
 }
 
 void Game::RunStarts() {

@@ -51,6 +51,7 @@ void Tournament::LoadPart() {
     const TemplateRef& pick = (*pool)[game.random.Range(0, static_cast<int>(pool->size()))];
     Entity* part = game.Spawn(pick);
     if (!part) return;
+    part->name = pick.name;  // the run's log and state name the part drawn
     game.log.Info("Diff" + std::to_string(band->difficulti));
     ActivePart.id = part->Id();
     part->SetActive(true);

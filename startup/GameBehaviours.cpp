@@ -7,6 +7,15 @@
 #include "menu/MenuAbilityManager.h"
 #include "menu/MenuBallManager.h"
 #include "menu/MenuBtnHandler.h"
+#include "net/Account.h"
+#include "net/LeaderBoard.h"
+#include "net/LeaderboardBtn.h"
+#include "net/LoginDeepLink.h"
+#include "net/Monitor.h"
+#include "net/NetHandler.h"
+#include "net/ZorovoCup.h"
+#include "net/leaderboards.h"
+#include "net/userInfo.h"
 #include "opponents/AIHandler.h"
 #include "opponents/AiAgent.h"
 #include "opponents/AiGkHandler.h"
@@ -30,6 +39,7 @@
 #include "startup/InitialLoading.h"
 #include "startup/LoadingHandler.h"
 #include "startup/SetResolution.h"
+#include "ui/TimeManager.h"
 #include "ui/UiHandler.h"
 
 void RegisterGameBehaviours(BehaviourTypes& types) {
@@ -48,6 +58,7 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<Tournament>();
     types.Add<UiDialogueManager>();
     types.Add<UiHandler>();
+    types.Add<TimeManager>();
     types.Add<MainMenuHandler>();
     types.Add<MenuBtnHandler>();
     types.Add<ChestHandler>();
@@ -64,4 +75,13 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<ObsHandler>();
     types.Add<ObsAvatarHandler>();
     types.Add<FigureMotion>();
+    types.Add<NetHandler>();
+    types.Add<userInfo>();
+    types.Add<leaderboards>();
+    types.Add<LoginDeepLink>();
+    types.Add<LeaderBoard>();
+    types.Add<LeaderboardBtn>();
+    types.Add<Monitor>();
+    types.Add<ZorovoCup>();
+    types.Add<Account>();
 }

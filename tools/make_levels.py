@@ -481,6 +481,7 @@ def main():
     import make_menu  # the menu's map has a button for every level
     make_menu.main()
     scenes.append({"name": "Menu", "file": "scenes/Menu.json"})
+    scenes.append({"name": "Tournament", "file": "scenes/Tournament.json"})  # written by make_tournament.py
     write(os.path.join(CONTENT, "scenes.json"), {"scenes": scenes})
 
 

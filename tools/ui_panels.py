@@ -5,10 +5,22 @@ the matching UiHandler field paths. Every panel is an opaque card over a dimmed 
 takes the pointer, so nothing of the level shows through it or reaches play behind it.
 """
 
-from make_levels import button, panel, text
+import make_levels  # its widget helpers; looked up at call time, the two modules import each other
+
+
+def text(*args, **kw):
+    return make_levels.text(*args, **kw)
+
+
+def panel(*args, **kw):
+    return make_levels.panel(*args, **kw)
+
+
+def button(*args, **kw):
+    return make_levels.button(*args, **kw)
 
 CARD = (0.09, 0.14, 0.24, 1)
-BACKDROP = (0, 0, 0, 0.72)
+BACKDROP = (0, 0, 0, 0.88)
 GOLD = (1, 0.82, 0.1, 1)
 RED = (0.75, 0.15, 0.15, 1)
 GREY = (0.35, 0.38, 0.45, 1)
@@ -220,3 +232,26 @@ def menu_fields():
         "ReturnHome": C + "LevelMap", "PanelLoading": C + "PanelLoading",
     })
     return f
+
+
+# --- Tournament and Cup runs ---------------------------------------------------------------
+
+def run_panel(name, title, prefix, buttons):
+    """The pause panel and the run record: this run's goals and time, and the best shown."""
+    rows = [
+        text("GoalsLabel", (40, 120, 260, 70), "Goals", 36, align="left"),
+        text(prefix + "TextScore", (300, 120, 260, 70), "00", 52, align="right"),
+        text("TimeLabel", (40, 200, 260, 70), "Time", 36, align="left"),
+        text(prefix + "TextMin", (300, 200, 110, 70), "0", 44, align="right"),
+        text("Colon", (410, 200, 30, 70), ":", 44),
+        text(prefix + "Textsec", (440, 200, 120, 70), "0", 44, align="left"),
+        text("BestLabel", (40, 290, 260, 70), "Best", 36, align="left", color=GOLD),
+        text(prefix + "BestTextScore", (300, 290, 110, 70), "0", 44, align="right", color=GOLD),
+        text(prefix + "BestTextTimer", (420, 290, 140, 70), "0:0", 36, align="left", color=GOLD),
+    ]
+    return card_panel(name, title, [], buttons, height=560, extra=rows)
+
+
+def run_fields(name, prefix):
+    base = C + name + "/Card/"
+    return {prefix + key: base + prefix + key for key in ("TextScore", "BestTextScore", "BestTextTimer", "TextMin", "Textsec")}

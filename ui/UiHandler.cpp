@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "net/NetHandler.h"
+#include "net/userInfo.h"
 #include "platform/Game.h"
 #include "platform/PanZoomCamera.h"
 #include "play/CameraHandler.h"
@@ -150,12 +152,6 @@ void UiHandler::Awake() {
         return;
     }
     instace = this;
-    // Back in the menu, a run left unfinished is dropped.
-    ProfileStore& prefs = GetGame().Prefs();
-    if (InScene("Menu") && prefs.HasKey(keys::Timer)) {
-        prefs.DeleteKey(keys::Timer);
-        prefs.DeleteKey(keys::TourGoal);
-    }
 }
 
 void UiHandler::OnDestroy() {
@@ -166,6 +162,11 @@ void UiHandler::Start() {
     Game& game = GetGame();
     ProfileStore& prefs = game.Prefs();
     bool menu = InScene("Menu");
+    // Back in the menu, a run left unfinished is dropped. (The scene's name is known from here on.)
+    if (menu && prefs.HasKey(keys::Timer)) {
+        prefs.DeleteKey(keys::Timer);
+        prefs.DeleteKey(keys::TourGoal);
+    }
     if (menu) {
         if (prefs.HasKey(keys::ShowNextSeason)) {
             PlayBtn();
@@ -468,7 +469,7 @@ void UiHandler::RestartTour() { LoadWithCover("Tournament"); }
 
 // The Cup button follows the server setting "CupButton" of the user record; until a record
 // has said so the Cup stays hidden.
-void UiHandler::ZorovoBtnModeActive() { Show(ButtonCup, false); }
+void UiHandler::ZorovoBtnModeActive() { Show(ButtonCup, userInfo::instace && userInfo::instace->CupButton); }
 
 // --- Counters and hearts -------------------------------------------------------------------
 
@@ -482,6 +483,10 @@ void UiHandler::SetCurrency() {
     SetText(coinTxt, std::to_string(prefs.GetInt(keys::Coin)));
     SetText(cupTxt, std::to_string(prefs.GetInt(keys::Level)));
     SetImageColor(heartTxt, hearts <= 3 ? Color(1, 0, 0, 1) : Color(0, 0, 0, 1));
+    // A known player's level and coins are kept on the backend too.
+    if (userInfo::instace && !userInfo::instace->Id.empty() && prefs.GetInt(keys::Level) >= 1 && NetHandler::instace) {
+        NetHandler::instace->SetCurrency(prefs.GetInt(keys::Level), prefs.GetInt(keys::Coin));
+    }
 }
 
 std::string UiHandler::NextHeartText(const DateTime& t) {
@@ -801,6 +806,13 @@ void UiHandler::SendRun() {
     double record = std::round(static_cast<double>(prefs.GetFloat(keys::Timer)) * 1000.0) / 1000.0;
     bool cup = prefs.GetInt(keys::TourType) != 0;
     GetGame().log.Info(std::string(cup ? "victoryCup " : "victory ") + std::to_string(goals) + " " + std::to_string(record));
+    if (NetHandler::instace) {
+        if (cup) {
+            NetHandler::instace->victoryCup(goals, record);
+        } else {
+            NetHandler::instace->victory(goals, record);
+        }
+    }
 }
 
 void UiHandler::OpenPanelsessionrecord() {
