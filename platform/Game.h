@@ -3,6 +3,7 @@
 //
 // One frame (Tick), in this order:
 //   1. the clock advances (scaled and real time, the local date-time); queued input applies;
+//      the ad SDKs advance (a playing video takes the input); work handed to the main thread runs;
 //   2. Start runs for behaviours that have not started yet;
 //   3. physics ticks, as many as the scaled time calls for (at most maxStepsPerFrame):
 //      FixedUpdate of every behaviour, one physics step, then trigger and collision entries;
@@ -16,6 +17,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Activity.h"
+#include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/BehaviourTypes.h"
@@ -25,6 +28,7 @@
 #include "platform/Input.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/Network.h"
 #include "platform/Paths.h"
 #include "platform/Permissions.h"
@@ -96,6 +100,9 @@ public:
     Analytics analytics;
     Permissions permissions;
     Network network;
+    MainThread mainThread;  // work handed over from other threads, run at the start of a frame
+    Ads ads;
+    Activity activity;  // the app's current activity: intents that leave the game
     Links links;
     Http http;  // handlers run only from Tick, so a game that ends drops answers still out
 

@@ -27,6 +27,7 @@ public:
     }
     void Field(const char* n, std::vector<int>& v) override { Top()[n] = v; }
     void Field(const char* n, std::vector<float>& v) override { Top()[n] = v; }
+    void Field(const char* n, std::vector<std::string>& v) override { Top()[n] = v; }
     void Field(const char* n, std::vector<Color>& v) override {
         ojson a = ojson::array();
         for (const Color& c : v) a.push_back(C(c));

@@ -33,8 +33,8 @@ def card_panel(name, title, body, buttons, height=560, extra=()):
     children = [text("Title", (20, 30, 560, 80), title, 52)]
     y = 120
     for line in body:
-        children.append(text("Line%d" % (len(children)), (20, y, 560, 50), line, 32))
-        y += 52
+        children.append(text("Line%d" % (len(children)), (20, y, 560, 50), line, 28))
+        y += 50
     children += list(extra)
     bx = 40
     width = (520 - 20 * (len(buttons) - 1)) // max(1, len(buttons))
@@ -173,13 +173,13 @@ def level_fields():
 # --- The menu ------------------------------------------------------------------------------
 
 def menu_panels():
-    exit_panel = card_panel("PanelExit", "Quit the game?", ["Your hearts keep refilling while you are away."],
+    exit_panel = card_panel("PanelExit", "Quit the game?", ["Your hearts refill while you are away."],
                             [("No", "No", "ClosePanel", {"color": GREY}), ("Yes", "Quit", "BtnQuit", {"color": RED})])
     tour = card_panel("TournamentEnter", "Tournament", [
-        "Score as many goals in a row as you can.",
-        "Every goal brings a harder set piece.",
+        "Score goal after goal, in a row.",
+        "Each goal brings a harder set piece.",
         "The clock runs: be quick as well.",
-        "Best runs of the week win coins.",
+        "The week's best runs win coins.",
     ], [("Close", "Close", "ClosePanel", {"color": GREY}), ("Play", "Play", "OpenTourScene", {})], height=620)
     cup = card_panel("CupEnter", "Cup", ["The weekly Cup: prizes for the top three."],
                      [("Close", "Close", "ClosePanel", {"color": GREY}),
@@ -192,7 +192,7 @@ def menu_panels():
     maintenance = card_panel("ServerMaintenance", "Maintenance", ["The game server is being updated.",
                                                                   "Please come back a little later."],
                              [("Close", "OK", "ClosePanel", {})])
-    account = card_panel("AccountPanel", "Account", ["Sign in to keep your coins on every device."],
+    account = card_panel("AccountPanel", "Account", ["Sign in to keep your coins safe."],
                          [("Close", "Close", "ClosePanel", {"color": GREY})])
     rating = card_panel("RatingPanel", "Enjoying the game?", ["Tell us what you think."],
                         [("Close", "Later", "ClosePanel", {"color": GREY})])
