@@ -57,9 +57,15 @@ public:
     // The share of sampled press times and holds that score, with the dribble of a good plan.
     float Difficulty(int level, int part, int samples, const BotPlan* dribble = nullptr);
 
+    // A part template of the Tournament's pools, played alone in the scene "Tournament".
+    BotAttempt PlayTournamentPart(const std::string& part, const BotPlan& plan);
+    std::optional<BotPlan> SolveTournamentPart(const std::string& part, int* attempts = nullptr);
+
     // Each finished attempt, for the demo's printout.
     std::function<void(int level, int part, const BotPlan&, const BotAttempt&)> onAttempt;
 
 private:
+    static std::optional<BotPlan> Search(const std::function<BotAttempt(const BotPlan&)>& play, int* attempts);
+
     BotSetup setup;
 };
