@@ -653,6 +653,8 @@ bool Content::ParseEntityAt(const json& src, const std::string& where, EntityDes
                 break;
             }
             if (!ApplyFields(*probe, bd.fields, *this, nullptr, nullptr, where + ": " + bd.type, error)) break;
+            bd.converted = CaptureFields(*probe, bd.fields);
+            bd.isConverted = true;
             out.behaviours.push_back(std::move(bd));
         }
     }

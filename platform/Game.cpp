@@ -152,6 +152,7 @@ void Game::Pause(bool paused) {
     for (Behaviour* b : ticking) {
         if (b->IsActiveAndEnabled()) b->OnApplicationPause(paused);
     }
+    if (paused && prefs) prefs->RestartLog(true);
 }
 
 void Game::Quit() {
@@ -160,6 +161,7 @@ void Game::Quit() {
     for (Behaviour* b : ticking) {
         if (b->IsActiveAndEnabled()) b->OnApplicationQuit();
     }
+    if (prefs) prefs->RestartLog(true);
 }
 
 Entity* Game::MainCamera() const {
@@ -228,6 +230,7 @@ static uint64_t NameHash(const std::string& s) {
 }
 
 void Game::LoadSceneDesc(const SceneDesc& desc) {
+    if (prefs) prefs->RestartLog(false);  // the log stops growing here rather than in a frame's write
     world.DestroyScene();
     ui.Reset();
     // Each load of a scene plays out the same for the same input, whatever came before it.
@@ -289,13 +292,14 @@ static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& 
     for (auto& [e, info] : made) {
         const EntityDesc& desc = *info.first;
         Entity* root = info.second ? info.second : copyRoot;
-        std::string where = "entity '" + world.PathOf(*e) + "'";
+        auto where = [&] { return "entity '" + world.PathOf(*e) + "'"; };
         for (const BehaviourDesc& bd : desc.behaviours) {
             std::unique_ptr<Behaviour> b = game.types.Make(bd.type);
             if (!b) continue;  // checked when the content was read
             Behaviour* raw = world.AddBehaviour(*e, std::move(b));
+            if (bd.isConverted && ApplyConvertedFields(*raw, bd.converted, world, root)) continue;
             std::string fieldError;
-            if (!ApplyFields(*raw, bd.fields, game.content, &world, root, where + ": " + bd.type, fieldError) && error.empty()) {
+            if (!ApplyFields(*raw, bd.fields, game.content, &world, root, where() + ": " + bd.type, fieldError) && error.empty()) {
                 error = fieldError;
             }
         }
@@ -303,7 +307,7 @@ static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& 
             Widget& w = *e->widget;
             for (Binding* b : {&w.onClick, &w.onDown, &w.onUp, &w.onValueChanged}) {
                 if (!ResolveBinding(world, e, root, *b) && error.empty()) {
-                    error = where + ": widget: no entity '" + b->targetPath + "' or '" + b->argPath + "' for '" +
+                    error = where() + ": widget: no entity '" + b->targetPath + "' or '" + b->argPath + "' for '" +
                             b->method + "'";
                 }
             }
