@@ -756,8 +756,10 @@ public:
             if (!j->is_array()) return Fail(name, "expected a list of whole numbers");
             v.clear();
             for (const json& n : *j) {
+                int i;
                 if (!n.is_number_integer()) return Fail(name, "expected a list of whole numbers");
-                v.push_back(n.get<int>());
+                if (!ToInt(n, i)) return Fail(name, "whole number out of range");
+                v.push_back(i);
             }
         }
     }
