@@ -11,12 +11,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/AudioSource.h"
-#include "platform/AutoDestroy.h"
 #include "platform/BehaviourTypes.h"
-#include "platform/GroundMarker.h"
-#include "platform/HideAfter.h"
-#include "platform/PanZoomCamera.h"
 #include "platform/Content.h"
 #include "startup/GameBehaviours.h"
 
@@ -43,11 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static BehaviourTypes* types = [] {
         Prepare();
         auto* t = new BehaviourTypes;  // what a Game registers, then the game's own
-        t->Add<AudioSource>();
-        t->Add<AutoDestroy>();
-        t->Add<HideAfter>();
-        t->Add<GroundMarker>();
-        t->Add<PanZoomCamera>();
+        RegisterPlatformBehaviours(*t);
         RegisterGameBehaviours(*t);
         return t;
     }();
