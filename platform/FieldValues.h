@@ -18,7 +18,7 @@ class World;
 
 struct FieldValue {
     enum Kind { Absent, Bool, Int, Float, Text, Vector, Colour, Ref, Template, Material, Floats, Colours, Refs,
-                Templates, Texts, Records };
+                Templates, Texts, Ints, Records };
     const char* name = "";  // as the behaviour's Fields names it
     Kind kind = Absent;
     bool b = false;
@@ -36,6 +36,7 @@ struct FieldValue {
     std::vector<std::optional<std::string>> paths;
     std::vector<TemplateRef> templates;
     std::vector<std::string> texts;
+    std::vector<int> ints;
 };
 
 // The values of the fields that json authors, read back from a behaviour that ApplyFields has
