@@ -42,11 +42,11 @@ public:
     void Field(const char* name, MaterialRef& v) override {
         if (FieldValue* f = Add(name, FieldValue::Material)) f->m = v;
     }
-    void Field(const char* name, std::vector<float>& v) override {
-        if (FieldValue* f = Add(name, FieldValue::Floats)) f->floats = v;
-    }
     void Field(const char* name, std::vector<int>& v) override {
         if (FieldValue* f = Add(name, FieldValue::Ints)) f->ints = v;
+    }
+    void Field(const char* name, std::vector<float>& v) override {
+        if (FieldValue* f = Add(name, FieldValue::Floats)) f->floats = v;
     }
     void Field(const char* name, std::vector<Color>& v) override {
         if (FieldValue* f = Add(name, FieldValue::Colours)) f->colors = v;
@@ -131,11 +131,11 @@ public:
     void Field(const char* name, MaterialRef& v) override {
         if (const FieldValue* f = Take(name, FieldValue::Material)) v = f->m;
     }
-    void Field(const char* name, std::vector<float>& v) override {
-        if (const FieldValue* f = Take(name, FieldValue::Floats)) v = f->floats;
-    }
     void Field(const char* name, std::vector<int>& v) override {
         if (const FieldValue* f = Take(name, FieldValue::Ints)) v = f->ints;
+    }
+    void Field(const char* name, std::vector<float>& v) override {
+        if (const FieldValue* f = Take(name, FieldValue::Floats)) v = f->floats;
     }
     void Field(const char* name, std::vector<Color>& v) override {
         if (const FieldValue* f = Take(name, FieldValue::Colours)) v = f->colors;

@@ -17,8 +17,8 @@ class Entity;
 class World;
 
 struct FieldValue {
-    enum Kind { Absent, Bool, Int, Float, Text, Vector, Colour, Ref, Template, Material, Floats, Colours, Refs,
-                Templates, Texts, Ints, Records };
+    enum Kind { Absent, Bool, Int, Float, Text, Vector, Colour, Ref, Template, Material, Ints, Floats, Colours, Refs,
+                Templates, Texts, Records };
     const char* name = "";  // as the behaviour's Fields names it
     Kind kind = Absent;
     bool b = false;
@@ -31,12 +31,12 @@ struct FieldValue {
     TemplateRef t;
     MaterialRef m;
     std::optional<std::string> path;  // a reference; none for an authored null
+    std::vector<int> ints;
     std::vector<float> floats;
     std::vector<Color> colors;
     std::vector<std::optional<std::string>> paths;
     std::vector<TemplateRef> templates;
     std::vector<std::string> texts;
-    std::vector<int> ints;
 };
 
 // The values of the fields that json authors, read back from a behaviour that ApplyFields has
