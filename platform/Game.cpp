@@ -11,9 +11,6 @@
 using MadeList = std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>>;
 static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& error);
 
-#ifndef ZV_CONTENT_DIR
-#define ZV_CONTENT_DIR "content"
-#endif
 
 Game::Game(const GameOptions& o)
     : log(o.logSink ? Log(o.logSink) : Log()),
@@ -30,7 +27,7 @@ Game::Game(const GameOptions& o)
     time.localNow = o.start;
     links.launchUrl = o.launchUrl;
     if (options.contentDir.empty()) {
-        options.contentDir = ZV_CONTENT_DIR;
+        options.contentDir = DefaultContentDir();
     }
     RegisterPlatformBehaviours(types);
 }
@@ -70,8 +67,8 @@ void Game::Tick(float realDelta) {
     ads.screen.HandleInput(input, display.screenWidth, display.screenHeight);
     mainThread.Drain();
     ui.reservedBottom = ads.screen.bannerShowing ? AdScreen::kBannerHeight : 0;
-    for (Entity* cam : world.FindAllWithTag("MainCamera")) {
-        if (cam->camera) cam->camera->aspect = display.Aspect();
+    for (Entity* cam : world.Cameras()) {
+        if (cam->tag == "MainCamera") cam->camera->aspect = display.Aspect();
     }
 
     RunStarts();

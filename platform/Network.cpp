@@ -18,10 +18,19 @@ static bool DeviceHasNetwork() {
     return found;
 }
 
+// Asking the kernel for the interfaces costs tens of microseconds, and behaviours ask every
+// frame: the answer is kept for a second.
 bool Network::Reachable() const {
     switch (mode) {
         case Mode::Reachable: return true;
         case Mode::Unreachable: return false;
-        default: return DeviceHasNetwork();
+        default: break;
     }
+    auto now = std::chrono::steady_clock::now();
+    if (!checked || now - checkedAt >= std::chrono::seconds(1)) {
+        lastAnswer = DeviceHasNetwork();
+        checkedAt = now;
+        checked = true;
+    }
+    return lastAnswer;
 }

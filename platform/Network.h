@@ -2,6 +2,8 @@
 // Internet reachability as the device reports it: whether a network interface other than
 // loopback is up. Tests and the runner can set the answer.
 
+#include <chrono>
+
 class Network {
 public:
     enum class Mode { Device, Reachable, Unreachable };
@@ -12,4 +14,7 @@ public:
 
 private:
     Mode mode = Mode::Device;
+    mutable bool checked = false;
+    mutable bool lastAnswer = false;
+    mutable std::chrono::steady_clock::time_point checkedAt;
 };
