@@ -751,6 +751,16 @@ public:
             if (v.index < 0) Fail(name, "no material '" + j->get<std::string>() + "'");
         }
     }
+    void Field(const char* name, std::vector<int>& v) override {
+        if (const json* j = Take(name)) {
+            if (!j->is_array()) return Fail(name, "expected a list of whole numbers");
+            v.clear();
+            for (const json& n : *j) {
+                if (!n.is_number_integer()) return Fail(name, "expected a list of whole numbers");
+                v.push_back(n.get<int>());
+            }
+        }
+    }
     void Field(const char* name, std::vector<float>& v) override {
         if (const json* j = Take(name)) {
             if (!j->is_array()) return Fail(name, "expected a list of numbers");

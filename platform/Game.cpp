@@ -2,10 +2,13 @@
 
 #include "platform/AudioSource.h"
 #include "platform/AutoDestroy.h"
+#include "platform/EffectOnEnable.h"
 #include "platform/GroundMarker.h"
 #include "platform/HideAfter.h"
 #include "platform/PanZoomCamera.h"
 #include "platform/ProfileStore.h"
+#include "platform/TrailEmitter.h"
+#include "platform/WorldPin.h"
 
 // Entities just made, each with its description and the root its references start from.
 using MadeList = std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>>;
@@ -38,6 +41,9 @@ void RegisterPlatformBehaviours(BehaviourTypes& types) {
     types.Add<HideAfter>();
     types.Add<GroundMarker>();
     types.Add<PanZoomCamera>();
+    types.Add<WorldPin>();
+    types.Add<TrailEmitter>();
+    types.Add<EffectOnEnable>();
 }
 
 Game::~Game() {
@@ -51,6 +57,9 @@ bool Game::Boot(std::string& error) {
     }
     if (!ads.Load(options.contentDir, options.paths.configDir, log, error)) {
         return false;
+    }
+    if (options.offline || Network::OfflineSetting(options.paths.configDir, log)) {
+        network.SetMode(Network::Mode::Unreachable);
     }
     std::string profilePath = options.profilePath;
     if (profilePath.empty()) {
@@ -267,7 +276,9 @@ Entity* Game::CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
 
 static bool ResolveBinding(World& world, Entity* self, Entity* root, Binding& b) {
     if (!b.IsSet()) return true;  // nothing to call: nothing to find
-    Entity* t = b.targetPath.empty() ? self : ResolveEntityPath(world, root, b.targetPath);
+    Entity* t = b.targetPath.empty() ? self
+                : root && b.targetPath == "." ? root
+                : ResolveEntityPath(world, root, b.targetPath);
     if (t) b.target = t->Id();
     if (b.argPath.empty()) return t != nullptr;
     Entity* arg = ResolveEntityPath(world, root, b.argPath);
