@@ -292,7 +292,8 @@ static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& 
     for (auto& [e, info] : made) {
         const EntityDesc& desc = *info.first;
         Entity* root = info.second ? info.second : copyRoot;
-        auto where = [&] { return "entity '" + world.PathOf(*e) + "'"; };
+        Entity* self = e;  // clang 14 cannot capture a structured binding
+        auto where = [&world, self] { return "entity '" + world.PathOf(*self) + "'"; };
         for (const BehaviourDesc& bd : desc.behaviours) {
             std::unique_ptr<Behaviour> b = game.types.Make(bd.type);
             if (!b) continue;  // checked when the content was read
