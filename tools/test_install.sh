@@ -23,7 +23,7 @@ seconds 2
 scene
 pref_get_int heart
 SCRIPT
-run='mount -t tmpfs none "$1" && mount -t tmpfs none "$2" && cd / && \
+run='mount -t tmpfs none "$2" && mount -t tmpfs none "$1" && cd / && \
   HOME="$3/home" "$3/moved/bin/zentrovale" --headless --quiet --data-dir "$3/data" --script "$3/script"'
 if ! unshare -rm true 2>/dev/null; then
   echo "no user namespaces here: cannot hide the source tree"
