@@ -4,8 +4,9 @@
 // One frame (Tick), in this order:
 //   1. the clock advances (scaled and real time, the local date-time); queued input applies;
 //   2. Start runs for behaviours that have not started yet;
-//   3. physics ticks, as many as the scaled time calls for (at most maxStepsPerFrame):
-//      FixedUpdate of every behaviour, one physics step, then trigger and collision entries;
+//   3. physics ticks, as many as the scaled time calls for (at most maxStepsPerFrame), each
+//      after Start of what woke since the last one: FixedUpdate of every behaviour, one
+//      physics step, then trigger and collision entries;
 //   4. the pointer reaches the UI (button clicks, the play control's press and release);
 //   5. Update of every behaviour (Start first for any woken since step 2);
 //   6. due delayed calls, routine steps and timed destroys;
@@ -14,6 +15,7 @@
 // in it. Behaviours made during a tick first tick in the next frame.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Analytics.h"
@@ -69,6 +71,10 @@ public:
     Entity* RenderCamera() const;  // the active camera with the greatest depth
     ProfileStore& Prefs() { return *prefs; }
 
+    // The next scene load draws its random numbers from this seed (and the scene's name), so
+    // that it plays out the same for the same input. Loads draw on from the last one otherwise.
+    void PinNextLoadSeed(uint64_t seed) { pinnedSeed = seed; }
+
     // Internal: replaces the scene with desc (Scenes calls it).
     void LoadSceneDesc(const SceneDesc& desc);
 
@@ -100,4 +106,5 @@ private:
     std::unique_ptr<ProfileStore> prefs;
     std::vector<Behaviour*> ticking;
     bool quitRequested = false;
+    std::optional<uint64_t> pinnedSeed;
 };

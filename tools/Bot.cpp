@@ -14,7 +14,7 @@
 
 namespace fs = std::filesystem;
 
-static constexpr float kFrame = 1.0f / 60.0f;
+static constexpr float kSlowFrame = 1.0f / 30;  // a slow machine's frame time
 static constexpr float kPressX = 360, kPressY = 760;  // open pitch, clear of the UI
 
 static const char* const kDives[] = {"LeftDown", "LeftLong", "LeftShort", "MiddleDown", "MiddleUp",
@@ -58,6 +58,7 @@ struct BotGame {
         prefs.SetInt(keys::CutLevel, setup.cutLevel);
         prefs.SetInt(keys::Part, part);
         prefs.SetInt(keys::Heart, 5);
+        game->PinNextLoadSeed(setup.seed);
         if (!game->scenes.LoadNow(Bot::LevelScene(level), error)) game.reset();
     }
 };
@@ -70,20 +71,22 @@ int Bot::PartCount(int level) {
     return sh ? static_cast<int>(sh->Part.size()) : 0;
 }
 
-BotAttempt Bot::Play(int level, int part, const BotPlan& plan) {
+BotAttempt Bot::Play(int level, int part, const BotPlan& plan) { return PlayAt(level, part, plan, setup.frameTime); }
+
+BotAttempt Bot::PlayAt(int level, int part, const BotPlan& plan, float frameTime) {
     BotGame g(setup, level, part);
     BotAttempt a;
     if (!g.game) {
         a.outcome = "error: " + g.error;
         return a;
     }
-    g.game->Tick(kFrame);  // the level starts and shows the part
-    a = Drive(*g.game, plan);
+    g.game->Tick(frameTime);  // the level starts and shows the part
+    a = Drive(*g.game, plan, frameTime);
     if (onAttempt) onAttempt(level, part, plan, a);
     return a;
 }
 
-BotAttempt Bot::Drive(Game& game, const BotPlan& plan) {
+BotAttempt Bot::Drive(Game& game, const BotPlan& plan, float frameTime) {
     BotAttempt a;
     Entity* ballEntity = game.world.FindWithTag("Player");
     BallMainManager* ball = ballEntity ? ballEntity->Get<BallMainManager>() : nullptr;
@@ -155,8 +158,8 @@ BotAttempt Bot::Drive(Game& game, const BotPlan& plan) {
         }
         // The decision falls 3 s after the release; stop just before it.
         if (releaseTime >= 0 && t > releaseTime + 2.9f) break;
-        game.Tick(kFrame);
-        t += kFrame;
+        game.Tick(frameTime);
+        t += frameTime;
     }
     if (a.goal) a.outcome = "goal";
     else if (a.cutShort) a.outcome = "blocked";
@@ -177,7 +180,8 @@ std::optional<BotPlan> Bot::Solve(int level, int part, int* attempts) {
                 BotAttempt a = Play(level, part, plan);
                 count++;
                 armedOnce = armedOnce || a.armed;
-                if (a.goal) {
+                // A plan must win however fast the game is drawn.
+                if (a.goal && PlayAt(level, part, plan, kSlowFrame).goal) {
                     if (attempts) *attempts = count;
                     return plan;
                 }

@@ -26,6 +26,7 @@ protected:
         Prefs().SetInt(keys::CutLevel, cut);
         Prefs().SetInt(keys::Part, part);
         std::string error;
+        G().PinNextLoadSeed(1);  // the load the bot's plans were found on
         ASSERT_TRUE(G().scenes.LoadNow(Bot::LevelScene(level), error)) << error;
         G().Tick(kFrame);
     }
@@ -253,6 +254,7 @@ TEST_F(LevelFlowTest, ThreeGoalsAdvanceThePartsAndOpenTheFinalPanel) {
         ASSERT_TRUE(a.goal) << a.outcome;
         EXPECT_EQ(Prefs().GetInt(keys::Part), part + 1);
         EXPECT_EQ(Prefs().GetInt(keys::LoseHeart), 0);
+        G().PinNextLoadSeed(1);  // the next part plays as the bot found it
         // The victory starts 3 s after the release and the scene reloads 3 s later.
         for (int i = 0; i < 8 * 60 && G().scenes.LoadCount() == loads; i++) Frames(1);
         if (part < 2) {
