@@ -81,12 +81,12 @@ BotAttempt Bot::PlayAt(int level, int part, const BotPlan& plan, float frameTime
         return a;
     }
     g.game->Tick(frameTime);  // the level starts and shows the part
-    a = Drive(*g.game, plan, frameTime);
+    a = Drive(*g.game, plan, frameTime, onFrame);
     if (onAttempt) onAttempt(level, part, plan, a);
     return a;
 }
 
-BotAttempt Bot::Drive(Game& game, const BotPlan& plan, float frameTime) {
+BotAttempt Bot::Drive(Game& game, const BotPlan& plan, float frameTime, const FrameHook& onFrame) {
     BotAttempt a;
     Entity* ballEntity = game.world.FindWithTag("Player");
     BallMainManager* ball = ballEntity ? ballEntity->Get<BallMainManager>() : nullptr;
@@ -113,6 +113,7 @@ BotAttempt Bot::Drive(Game& game, const BotPlan& plan, float frameTime) {
         ball = be->Get<BallMainManager>();
         gm = ge->Get<GameManager>();
         stopped = gm->offArrow;
+        if (onFrame) onFrame(game, ball->offTap);
         if (Entity* keeper = game.world.Get(keeperId); keeper && keeper->animator) {
             for (const char* d : kDives) {
                 if (keeper->animator->GetBool(d)) a.dive = d;

@@ -54,7 +54,9 @@ public:
     BotAttempt PlayAt(int level, int part, const BotPlan& plan, float frameTime);
     // Plays the part now showing in a running game, up to its goal or just before the decision
     // 3 s after the release. The game goes on from there.
-    static BotAttempt Drive(Game& game, const BotPlan& plan, float frameTime = 1.0f / 60);
+    // onFrame, if set, sees every frame of the attempt, and whether the ball has been kicked.
+    using FrameHook = std::function<void(Game&, bool kicked)>;
+    static BotAttempt Drive(Game& game, const BotPlan& plan, float frameTime = 1.0f / 60, const FrameHook& onFrame = {});
     // The first plan of a fixed search order that scores, both at the setup's frame time and at
     // 1/30 s, or none.
     std::optional<BotPlan> Solve(int level, int part, int* attempts = nullptr);
@@ -63,6 +65,8 @@ public:
 
     // Each finished attempt, for the demo's printout.
     std::function<void(int level, int part, const BotPlan&, const BotAttempt&)> onAttempt;
+    // Every frame of every attempt, from the first frame that shows the part.
+    FrameHook onFrame;
 
 private:
     BotSetup setup;
