@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Game.h"
+#include "startup/GameBehaviours.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -97,6 +98,7 @@ struct BenchGame {
         o.paths = Paths::Under((dir / "data").string());
         o.logSink = [](const std::string&) {};
         game = std::make_unique<Game>(o);
+        RegisterGameBehaviours(game->types);
         game->types.Add<BenchSlider>();
         std::string error;
         if (!game->Boot(error)) {

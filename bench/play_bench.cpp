@@ -6,7 +6,8 @@
 
 #include "platform/Game.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
+#include "startup/GameBehaviours.h"
 
 namespace fs = std::filesystem;
 
@@ -21,6 +22,7 @@ struct LevelGame {
         o.paths = Paths::Under(dir.string());
         o.logSink = [](const std::string&) {};
         game = std::make_unique<Game>(o);
+        RegisterGameBehaviours(game->types);
         std::string error;
         if (!game->Boot(error)) std::abort();
         game->Prefs().SetInt(keys::FirstStart, 1);

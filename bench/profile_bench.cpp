@@ -14,7 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/Game.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/Renderer.h"
+#include "startup/GameBehaviours.h"
 
 namespace {
 
@@ -97,6 +98,7 @@ struct BenchDesktop {
         o.paths = Paths::Under((dir / "data").string());
         o.logSink = [](const std::string&) {};
         game = std::make_unique<Game>(o);
+        RegisterGameBehaviours(game->types);
         if (!game->Boot(error)) return false;
         game->Tick(1.0f / 60);
         return true;

@@ -27,5 +27,6 @@ private:
     std::map<std::string, Factory> factories;
 };
 
-// Every behaviour of the game; each area registers its own.
-void RegisterGameBehaviours(BehaviourTypes& types);
+// The behaviours of the engine itself (sounds, timed destroys, the map camera, ...); the
+// game adds its own before it boots.
+void RegisterPlatformBehaviours(BehaviourTypes& types);

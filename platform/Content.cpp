@@ -1,16 +1,48 @@
 #include "platform/Content.h"
 
 #include <algorithm>
+#include <cfloat>
+#include <climits>
+#include <cmath>
 #include <filesystem>
-#include <fstream>
+#include <functional>
 #include <set>
+#include <sstream>
 
 #include "platform/Behaviour.h"
 #include "platform/BehaviourTypes.h"
 #include "platform/Entity.h"
+#include "platform/Files.h"
 #include "platform/World.h"
 
 using json = nlohmann::json;
+
+// Nesting of a file's JSON, and of entities below entities (through templates too). The
+// shipped content stays far below both; anything deeper is refused before a recursive walk
+// can run out of stack.
+static const int kMaxJsonDepth = 64;
+static const int kMaxEntityDepth = 32;
+
+// Authored numbers must fit the field they are read into.
+static bool ToFloat(const json& v, float& out) {
+    if (!v.is_number()) return false;
+    double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > FLT_MAX) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+static bool ToInt(const json& v, int& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > static_cast<uint64_t>(INT_MAX)) return false;
+    } else if (v.is_number_integer()) {
+        int64_t n = v.get<int64_t>();
+        if (n < INT_MIN || n > INT_MAX) return false;
+    } else {
+        return false;
+    }
+    out = static_cast<int>(v.get<int64_t>());
+    return true;
+}
 
 // Reads the keys of one JSON object and reports, at the end, any key nobody asked for.
 class ObjectReader {
@@ -37,13 +69,13 @@ public:
     void Float(const char* key, float& out) {
         if (Has(key)) {
             if (!At(key).is_number()) return Fail(key, "expected a number");
-            out = At(key).get<float>();
+            if (!ToFloat(At(key), out)) return Fail(key, "number out of range");
         }
     }
     void Int(const char* key, int& out) {
         if (Has(key)) {
             if (!At(key).is_number_integer()) return Fail(key, "expected a whole number");
-            out = At(key).get<int>();
+            if (!ToInt(At(key), out)) return Fail(key, "whole number out of range");
         }
     }
     void Text(const char* key, std::string& out) {
@@ -58,8 +90,11 @@ public:
     void Vector2(const char* key, Vec2& out) {
         if (!Has(key)) return;
         const json& v = At(key);
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number()) return Fail(key, "expected [x, y]");
-        out = {v[0].get<float>(), v[1].get<float>()};
+        Vec2 read;
+        if (!v.is_array() || v.size() != 2 || !ToFloat(v[0], read.x) || !ToFloat(v[1], read.y)) {
+            return Fail(key, "expected [x, y] of finite numbers");
+        }
+        out = read;
     }
     void Colour(const char* key, Color& out) {
         if (Has(key) && !ReadColor(At(key), out)) Fail(key, "expected [r, g, b] or [r, g, b, a]");
@@ -83,19 +118,20 @@ public:
     }
 
     static bool ReadVec3(const json& v, Vec3& out) {
-        if (!v.is_array() || v.size() != 3) return false;
-        for (int i = 0; i < 3; i++) {
-            if (!v[i].is_number()) return false;
+        Vec3 read;
+        if (!v.is_array() || v.size() != 3 || !ToFloat(v[0], read.x) || !ToFloat(v[1], read.y) || !ToFloat(v[2], read.z)) {
+            return false;
         }
-        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>()};
+        out = read;
         return true;
     }
     static bool ReadColor(const json& v, Color& out) {
         if (!v.is_array() || (v.size() != 3 && v.size() != 4)) return false;
+        float c[4] = {0, 0, 0, 1};
         for (size_t i = 0; i < v.size(); i++) {
-            if (!v[i].is_number()) return false;
+            if (!ToFloat(v[i], c[i])) return false;
         }
-        out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+        out = {c[0], c[1], c[2], c[3]};
         return true;
     }
 
@@ -106,18 +142,58 @@ private:
     std::set<std::string> seen;
 };
 
+// Refuses nesting past the limit, walked without recursion. The error names the entity
+// that holds the deep node: the nearest object in an "entities" or "children" list or
+// under the top "templates".
+static bool CheckDepth(const json& root, const std::string& path, std::string& error) {
+    struct Node {
+        const json* j;
+        int depth;
+        std::string entity;
+        bool holdsEntities;  // its members are entities
+    };
+    std::vector<Node> stack{{&root, 1, "", false}};
+    while (!stack.empty()) {
+        Node n = std::move(stack.back());
+        stack.pop_back();
+        if (n.depth > kMaxJsonDepth) {
+            error = path + ": " + (n.entity.empty() ? "" : "entity '" + n.entity + "': ") + "nested deeper than " +
+                    std::to_string(kMaxJsonDepth) + " levels";
+            return false;
+        }
+        size_t index = 0;
+        for (auto& [key, value] : n.j->items()) {
+            if (!value.is_structured()) continue;
+            std::string entity = n.entity;
+            if (n.holdsEntities) {
+                std::string label = n.j->is_object() ? key
+                                    : value.is_object() && value.contains("name") && value["name"].is_string()
+                                        ? value["name"].get<std::string>()
+                                        : std::to_string(index);
+                entity = entity.empty() ? label : entity + "/" + label;
+            }
+            index++;
+            bool list = n.j->is_object() && (((key == "entities" || key == "children") && value.is_array()) ||
+                                             (key == "templates" && n.depth == 1 && value.is_object()));
+            stack.push_back({&value, n.depth + 1, entity, list});
+        }
+    }
+    return true;
+}
+
 static bool ReadFile(const std::string& path, json& out, std::string& error) {
-    std::ifstream in(path);
-    if (!in) {
-        error = path + ": cannot be read";
+    std::string text, why;
+    ReadResult read = ReadRegularFile(path, text, why);
+    if (read != ReadResult::Ok) {
+        error = path + ": cannot be read" + (read == ReadResult::Failed ? " (" + why + ")" : std::string());
         return false;
     }
-    out = json::parse(in, nullptr, false, true);
+    out = json::parse(text, nullptr, false, true);
     if (out.is_discarded()) {
         error = path + ": not valid JSON";
         return false;
     }
-    return true;
+    return CheckDepth(out, path, error);
 }
 
 // Overrides merge into a copy of the template: objects key by key, "behaviours" by type and
@@ -183,8 +259,9 @@ bool Content::LoadTemplates(std::string& error) {
     std::string tdir = dir + "/templates";
     std::vector<std::string> files;
     std::error_code ec;
-    for (const auto& f : std::filesystem::directory_iterator(tdir, ec)) {
-        if (f.path().extension() == ".json") files.push_back(f.path().string());
+    // Without exceptions: an unreadable folder simply has no templates to offer.
+    for (std::filesystem::directory_iterator it(tdir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == ".json") files.push_back(it->path().string());
     }
     std::sort(files.begin(), files.end());
     for (const std::string& path : files) {
@@ -208,7 +285,9 @@ bool Content::LoadTemplates(std::string& error) {
         templates[name] = std::make_unique<EntityDesc>();
     }
     for (auto& [name, t] : templateJson) {
-        if (!ParseEntity(t, fileOf[name] + ": template '" + name + "'", *templates[name], error)) return false;
+        parsedEntities = 0;
+        std::vector<std::string> copies{name};
+        if (!ParseEntityAt(t, fileOf[name] + ": template '" + name + "'", *templates[name], error, 0, copies)) return false;
         if (templates[name]->name.empty()) templates[name]->name = name;
     }
     return true;
@@ -269,6 +348,10 @@ const SceneDesc* Content::Scene(const std::string& name, std::string& error) {
         error = path + ": names the scene '" + scene->name + "' but the scene list calls it '" + name + "'";
         return nullptr;
     }
+    if (!CheckReferences(*scene, error)) return nullptr;
+    for (const EntityDesc& e : scene->entities) {
+        if (e.resident) residentNames.insert(e.name);
+    }
     const SceneDesc* out = scene.get();
     scenes[name] = std::move(scene);
     return out;
@@ -292,6 +375,7 @@ int Content::MaterialIndex(const std::string& name) const {
 }
 
 bool Content::ParseScene(const json& j, const std::string& file, SceneDesc& out, std::string& error) {
+    parsedEntities = 0;
     ObjectReader r(j, file, error);
     r.Text("scene", out.name);
     out.file = file;
@@ -320,7 +404,10 @@ bool Content::ParseScene(const json& j, const std::string& file, SceneDesc& out,
                 std::string label = e.is_object() && e.contains("name") && e["name"].is_string()
                                         ? e["name"].get<std::string>()
                                         : std::to_string(out.entities.size());
-                if (ParseEntity(e, file + ": entity '" + label + "'", d, error)) out.entities.push_back(std::move(d));
+                std::vector<std::string> copies;
+                if (ParseEntityAt(e, file + ": entity '" + label + "'", d, error, 0, copies)) {
+                    out.entities.push_back(std::move(d));
+                }
             }
         }
     }
@@ -441,11 +528,28 @@ static bool ParseCollider(const json& j, const std::string& where, ColliderDesc&
 }
 
 bool Content::ParseEntity(const json& src, const std::string& where, EntityDesc& out, std::string& error) {
+    parsedEntities = 0;
+    std::vector<std::string> copies;
+    return ParseEntityAt(src, where, out, error, 0, copies);
+}
+
+// copies: the templates being copied around this entity, outermost first.
+bool Content::ParseEntityAt(const json& src, const std::string& where, EntityDesc& out, std::string& error, int depth,
+                            std::vector<std::string>& copies) {
     if (!src.is_object()) {
         error = where + ": expected an object";
         return false;
     }
+    if (depth > kMaxEntityDepth) {
+        error = where + ": entities nested deeper than " + std::to_string(kMaxEntityDepth) + " levels";
+        return false;
+    }
+    if (++parsedEntities > entityLimit) {
+        error = where + ": more than " + std::to_string(entityLimit) + " entities";
+        return false;
+    }
     json j = src;
+    size_t copiesHere = copies.size();
     if (j.contains("template")) {
         if (!j["template"].is_string()) {
             error = where + ": field 'template': expected a template name";
@@ -457,6 +561,13 @@ bool Content::ParseEntity(const json& src, const std::string& where, EntityDesc&
             error = where + ": field 'template': no template '" + t + "'";
             return false;
         }
+        if (std::find(copies.begin(), copies.end(), t) != copies.end()) {
+            std::string cycle;
+            for (auto it = std::find(copies.begin(), copies.end(), t); it != copies.end(); ++it) cycle += "'" + *it + "' -> ";
+            error = where + ": field 'template': templates copy each other in a cycle: " + cycle + "'" + t + "'";
+            return false;
+        }
+        copies.push_back(t);
         json merged = base->second;
         if (merged.contains("template")) {
             error = where + ": template '" + t + "' is itself a copy of a template, which is not supported";
@@ -552,9 +663,12 @@ bool Content::ParseEntity(const json& src, const std::string& where, EntityDesc&
             std::string label = list[i].is_object() && list[i].contains("name") && list[i]["name"].is_string()
                                     ? list[i]["name"].get<std::string>()
                                     : std::to_string(i);
-            if (ParseEntity(list[i], where + "/" + label, child, error)) out.children.push_back(std::move(child));
+            if (ParseEntityAt(list[i], where + "/" + label, child, error, depth + 1, copies)) {
+                out.children.push_back(std::move(child));
+            }
         }
     }
+    copies.resize(copiesHere);
     r.Finish();
     return error.empty();
 }
@@ -565,9 +679,12 @@ namespace {
 
 class JsonFieldReader : public FieldVisitor {
 public:
+    // Without a world, exists (when given) says whether an entity path would resolve.
+    using Exists = std::function<bool(const std::string& path)>;
+
     JsonFieldReader(const json& fields, const Content& content, World* world, Entity* root, std::string where,
-                    std::string& error)
-        : content(content), world(world), root(root), where(std::move(where)), error(error) {
+                    std::string& error, const Exists* exists = nullptr)
+        : content(content), world(world), root(root), exists(exists), where(std::move(where)), error(error) {
         stack.push_back({&fields, {}, {}});
         if (!fields.is_object()) Fail("", "fields must be an object");
     }
@@ -580,15 +697,27 @@ public:
     }
     void Field(const char* name, int& v) override {
         if (const json* j = Take(name)) {
-            if (j->is_number_integer()) v = j->get<int>();
-            else Fail(name, "expected a whole number");
+            if (!j->is_number_integer()) Fail(name, "expected a whole number");
+            else if (!ToInt(*j, v)) Fail(name, "whole number out of range");
         }
     }
     void Field(const char* name, float& v) override {
         if (const json* j = Take(name)) {
-            if (j->is_number()) v = j->get<float>();
-            else Fail(name, "expected a number");
+            if (!j->is_number()) Fail(name, "expected a number");
+            else if (!ToFloat(*j, v)) Fail(name, "number out of range");
         }
+    }
+    void Field(const char* name, int& v, int lo, int hi) override {
+        int read = v;
+        Field(name, read);
+        if (read < lo || read > hi) Fail(name, OutOfRange(lo, hi));
+        else v = read;
+    }
+    void Field(const char* name, float& v, float lo, float hi) override {
+        float read = v;
+        Field(name, read);
+        if (!(read >= lo && read <= hi)) Fail(name, OutOfRange(lo, hi));
+        else v = read;
     }
     void Field(const char* name, std::string& v) override {
         if (const json* j = Take(name)) {
@@ -624,8 +753,10 @@ public:
             if (!j->is_array()) return Fail(name, "expected a list of numbers");
             v.clear();
             for (const json& n : *j) {
+                float f;
                 if (!n.is_number()) return Fail(name, "expected a list of numbers");
-                v.push_back(n.get<float>());
+                if (!ToFloat(n, f)) return Fail(name, "number out of range");
+                v.push_back(f);
             }
         }
     }
@@ -706,7 +837,10 @@ private:
             return;
         }
         if (!j.is_string()) return Fail(name, "expected an entity path");
-        if (!world) return;  // checked when the entity is made
+        if (!world) {
+            if (exists && !(*exists)(j.get<std::string>())) Fail(name, "no entity '" + j.get<std::string>() + "'");
+            return;
+        }
         Entity* e = Resolve(j.get<std::string>());
         if (!e) return Fail(name, "no entity '" + j.get<std::string>() + "'");
         v.id = e->Id();
@@ -737,9 +871,17 @@ private:
         error = where + (field[0] ? ": field '" + prefix + field + "'" : std::string()) + ": " + message;
     }
 
+    template <class T>
+    static std::string OutOfRange(T lo, T hi) {
+        std::ostringstream text;
+        text << "out of range: expected " << lo << " to " << hi;
+        return text.str();
+    }
+
     const Content& content;
     World* world;
     Entity* root;
+    const Exists* exists;
     std::string where;
     std::string& error;
     std::vector<Frame> stack;
@@ -761,4 +903,107 @@ bool ApplyFields(Behaviour& b, const json& fields, const Content& content, World
     b.Fields(reader);
     reader.CheckUnknown();
     return error.empty();
+}
+
+// --- References of a scene, checked before it is built ------------------------------------
+
+namespace {
+
+// The entity tree of a scene description, with parents, for resolving authored paths the
+// way the built scene will (see ResolveEntityPath and World::FindPath).
+struct DescNode {
+    const EntityDesc* desc;
+    const DescNode* parent;
+    const DescNode* copyRoot;  // the nearest template copy at or above it
+    std::vector<DescNode> children;
+};
+
+void BuildNodes(const EntityDesc& d, const DescNode* parent, const DescNode* copyRoot, DescNode& out) {
+    out.desc = &d;
+    out.parent = parent;
+    out.copyRoot = d.templateName.empty() ? copyRoot : &out;
+    out.children.resize(d.children.size());
+    for (size_t i = 0; i < d.children.size(); i++) BuildNodes(d.children[i], &out, out.copyRoot, out.children[i]);
+}
+
+const DescNode* Below(const DescNode& from, const std::string& path) {
+    const DescNode* at = &from;
+    size_t start = 0;
+    while (at) {
+        size_t slash = path.find('/', start);
+        std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        const DescNode* next = nullptr;
+        for (const DescNode& c : at->children) {
+            if (c.desc->name == part) {
+                next = &c;
+                break;
+            }
+        }
+        at = next;
+        if (slash == std::string::npos) break;
+        start = slash + 1;
+    }
+    return at;
+}
+
+bool AnyNamed(const DescNode& n, const std::string& name) {
+    if (n.desc->name == name) return true;
+    for (const DescNode& c : n.children) {
+        if (AnyNamed(c, name)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool Content::CheckReferences(const SceneDesc& scene, std::string& error) const {
+    std::vector<DescNode> roots(scene.entities.size());
+    for (size_t i = 0; i < roots.size(); i++) BuildNodes(scene.entities[i], nullptr, nullptr, roots[i]);
+
+    auto found = [&](const DescNode& at, const std::string& path) {
+        if (path.empty()) return false;
+        if (at.copyRoot && path == ".") return true;
+        for (const DescNode* n = at.copyRoot; n; n = n->parent) {
+            if (Below(*n, path)) return true;
+        }
+        size_t slash = path.find('/');
+        for (const DescNode& r : roots) {
+            if (slash == std::string::npos ? AnyNamed(r, path)
+                                           : r.desc->name == path.substr(0, slash) && Below(r, path.substr(slash + 1))) {
+                return true;
+            }
+        }
+        // A resident entity of an earlier scene, which this scene may rely on.
+        std::string first = path.substr(0, slash);
+        return residentNames.count(first) != 0;
+    };
+
+    std::function<bool(const DescNode&, const std::string&)> check = [&](const DescNode& n, const std::string& path) {
+        std::string where = scene.file + ": entity '" + path + "'";
+        JsonFieldReader::Exists exists = [&](const std::string& p) { return found(n, p); };
+        for (const BehaviourDesc& bd : n.desc->behaviours) {
+            std::unique_ptr<Behaviour> probe = types.Make(bd.type);
+            if (!probe) continue;
+            JsonFieldReader reader(bd.fields, *this, nullptr, nullptr, where + ": " + bd.type, error, &exists);
+            probe->Fields(reader);
+            if (!error.empty()) return false;
+        }
+        if (n.desc->widget) {
+            const Widget& w = *n.desc->widget;
+            for (const Binding* b : {&w.onClick, &w.onDown, &w.onUp, &w.onValueChanged}) {
+                if (b->IsSet() && !b->targetPath.empty() && !found(n, b->targetPath)) {
+                    error = where + ": widget: no entity '" + b->targetPath + "' for '" + b->method + "'";
+                    return false;
+                }
+            }
+        }
+        for (const DescNode& c : n.children) {
+            if (!check(c, path + "/" + c.desc->name)) return false;
+        }
+        return true;
+    };
+    for (const DescNode& r : roots) {
+        if (!check(r, r.desc->name)) return false;
+    }
+    return true;
 }

@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -97,10 +98,16 @@ public:
 
     std::string Dir() const { return dir; }
 
+    // At most this many entities in one scene or template, copies of templates counted.
+    void SetEntityLimit(size_t limit) { entityLimit = limit; }
+
 private:
     bool LoadMaterials(std::string& error);
     bool LoadTemplates(std::string& error);
     bool LoadSceneList(std::string& error);
+    bool ParseEntityAt(const nlohmann::json& j, const std::string& where, EntityDesc& out, std::string& error,
+                       int depth, std::vector<std::string>& copies);
+    bool CheckReferences(const SceneDesc& scene, std::string& error) const;
 
     const BehaviourTypes& types;
     std::string dir;
@@ -111,6 +118,9 @@ private:
     std::vector<std::string> sceneNames;
     std::map<std::string, std::string> sceneFiles;
     std::map<std::string, std::unique_ptr<SceneDesc>> scenes;
+    std::set<std::string> residentNames;  // resident roots of the scenes read so far
+    size_t entityLimit = 1000000;
+    size_t parsedEntities = 0;
 };
 
 // An authored entity path: below the copy of a template that holds the reference, then below

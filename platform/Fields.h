@@ -46,6 +46,11 @@ public:
     virtual void Field(const char* name, std::vector<EntityRef>& v) = 0;
     virtual void Field(const char* name, std::vector<TemplateRef>& v) = 0;
 
+    // A number that must lie in [lo, hi] because the code converts or indexes with it: a
+    // reader of authored values refuses others, any other visitor sees a plain field.
+    virtual void Field(const char* name, int& v, int lo, int hi) { Field(name, v); }
+    virtual void Field(const char* name, float& v, float lo, float hi) { Field(name, v); }
+
     // Lists of records (a struct with its own Fields(FieldVisitor&)). BeginRecords gets the
     // current length and may change it (a reader sets the authored length).
     virtual bool BeginRecords(const char* name, size_t& count) = 0;

@@ -1,6 +1,11 @@
 #include "platform/Game.h"
 
-#include "profile/ProfileStore.h"
+#include "platform/AudioSource.h"
+#include "platform/AutoDestroy.h"
+#include "platform/GroundMarker.h"
+#include "platform/HideAfter.h"
+#include "platform/PanZoomCamera.h"
+#include "platform/ProfileStore.h"
 
 // Entities just made, each with its description and the root its references start from.
 using MadeList = std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>>;
@@ -24,7 +29,15 @@ Game::Game(const GameOptions& o)
     if (options.contentDir.empty()) {
         options.contentDir = ZV_CONTENT_DIR;
     }
-    RegisterGameBehaviours(types);
+    RegisterPlatformBehaviours(types);
+}
+
+void RegisterPlatformBehaviours(BehaviourTypes& types) {
+    types.Add<AudioSource>();
+    types.Add<AutoDestroy>();
+    types.Add<HideAfter>();
+    types.Add<GroundMarker>();
+    types.Add<PanZoomCamera>();
 }
 
 Game::~Game() {

@@ -1,5 +1,6 @@
 #include "platform/Runner.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -8,12 +9,22 @@
 
 #include "platform/Projection.h"
 #include "platform/StateJson.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
+#include "platform/Text.h"
 
 using ojson = nlohmann::ordered_json;
 
+// A script asks for at most this many frames at once, frames last between a millisecond and
+// a second, and a line is at most this long.
+static const double kMaxFrames = 10000000;
+static const double kMinFrameTime = 0.001;
+static const size_t kMaxLineBytes = 64 * 1024;
+
+// Stored texts may be anything; printing them never fails on bytes that are not UTF-8.
+static std::string Dump(const ojson& j) { return j.dump(-1, ' ', false, ojson::error_handler_t::replace); }
+
 Runner::Runner(const Options& o) : options(o) {
-    out = [](const ojson& j) { std::printf("%s\n", j.dump().c_str()); };
+    out = [](const ojson& j) { std::printf("%s\n", Dump(j).c_str()); };
     GameOptions g;
     g.seed = o.seed;
     g.contentDir = o.contentDir;
@@ -21,6 +32,7 @@ Runner::Runner(const Options& o) : options(o) {
     g.start = o.start;
     if (o.quietLog) g.logSink = [](const std::string&) {};
     game = std::make_unique<Game>(g);
+    if (o.registerTypes) o.registerTypes(game->types);
     game->log.SetKeepLines(true);
 }
 
@@ -44,9 +56,12 @@ void Runner::Frames(int n) {
     }
 }
 
+// Frames that s seconds take at the current frame time, capped at the script's limit.
+static double FramesFor(double s, float frameTime) { return std::ceil(s / frameTime - 1e-6); }
+
 void Runner::Seconds(double s) {
-    int n = static_cast<int>(std::ceil(s / frameTime - 1e-6));
-    Frames(n < 0 ? 0 : n);
+    double n = FramesFor(s, frameTime);
+    Frames(!(n > 0) ? 0 : static_cast<int>(std::min(n, kMaxFrames)));
 }
 
 static bool ParseKey(const std::string& name, Key& k) {
@@ -106,6 +121,10 @@ bool Runner::Execute(const std::string& text, std::string& error) {
         }
         return true;
     };
+    if (!IsValidUtf8(text)) {
+        error = "the line is not UTF-8 text";
+        return false;
+    }
     auto noMore = [&]() -> bool {
         std::string extra;
         if (in >> extra) {
@@ -118,15 +137,15 @@ bool Runner::Execute(const std::string& text, std::string& error) {
     if (cmd == "frame_time") {
         double dt;
         if (!number(dt) || !noMore()) return false;
-        if (dt <= 0 || dt > 1) {
-            error = "frame_time: must lie in (0, 1] seconds";
+        if (dt < kMinFrameTime || dt > 1) {
+            error = "frame_time: must lie in [0.001, 1] seconds";
             return false;
         }
         frameTime = static_cast<float>(dt);
     } else if (cmd == "frames") {
         double n;
         if (!number(n) || !noMore()) return false;
-        if (n < 0 || n != std::floor(n) || n > 10000000) {
+        if (n < 0 || n != std::floor(n) || n > kMaxFrames) {
             error = "frames: expected a whole number of frames";
             return false;
         }
@@ -136,6 +155,10 @@ bool Runner::Execute(const std::string& text, std::string& error) {
         if (!number(s) || !noMore()) return false;
         if (s < 0 || s > 100000) {
             error = "seconds: out of range";
+            return false;
+        }
+        if (FramesFor(s, frameTime) > kMaxFrames) {
+            error = "seconds: more than 10000000 frames at this frame time";
             return false;
         }
         Seconds(s);
@@ -306,13 +329,47 @@ bool Runner::Execute(const std::string& text, std::string& error) {
     return true;
 }
 
+// One line without its newline. False at the end of the script, on a read error (the
+// stream's bad bit) and on a line past the limit (tooLong).
+static bool ReadLine(std::istream& in, std::string& text, bool& tooLong) {
+    text.clear();
+    tooLong = false;
+    char c;
+    while (in.get(c)) {
+        if (c == '\n') return true;
+        if (text.size() == kMaxLineBytes) {
+            tooLong = true;
+            return false;
+        }
+        text += c;
+    }
+    return !text.empty() && !in.bad();
+}
+
 bool Runner::Run(std::istream& script, std::string& error, int& lineNumber) {
     std::string text;
     lineNumber = 0;
-    while (std::getline(script, text)) {
+    bool tooLong = false;
+    while (true) {
+        bool got = ReadLine(script, text, tooLong);
         lineNumber++;
         line = lineNumber;
-        if (!Execute(text, error)) return false;
+        if (tooLong) {
+            error = "longer than " + std::to_string(kMaxLineBytes) + " bytes";
+            return false;
+        }
+        if (script.bad()) {
+            error = "the script cannot be read";
+            return false;
+        }
+        if (!got) {
+            lineNumber--;
+            break;
+        }
+        if (!Execute(text, error)) {
+            error = EscapeForTerminal(error);
+            return false;
+        }
         if (game->QuitRequested()) break;
     }
     return true;

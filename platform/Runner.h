@@ -20,6 +20,8 @@ public:
         std::string contentDir;  // empty: the build's content
         DateTime start = DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
         bool quietLog = false;   // keep the game's log out of stderr
+        // Adds the game's behaviour types to a new Game before it boots.
+        std::function<void(BehaviourTypes&)> registerTypes;
     };
 
     explicit Runner(const Options& options);

@@ -225,6 +225,10 @@ void BallMainManager::OnCollisionEnter(Entity& other) {
             Invoke("CallVictoryShow", 2);
         }
     } else if (other.tag == "GoalBound") {
+        // Met from outside, the net's roof says the shot went over and its sides that it went
+        // wide (from inside, the goal has been scored already).
+        if (gm && other.name.find("Roof") != std::string::npos) gm->NoteMiss(Miss::Over);
+        else if (gm && other.name != "NetBack") gm->NoteMiss(Miss::Wide);
         ball.SetVelocity(ball.Velocity() / 5);
     } else if (other.tag == "Uprights") {
         if (gm) gm->NoteMiss(Miss::Post);

@@ -9,7 +9,7 @@
 #include "play/SceneHandler.h"
 #include "play/UiDialogueManager.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 #include "ui/UiHandler.h"
 
 GameManager::GameManager() {

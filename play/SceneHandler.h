@@ -14,9 +14,9 @@ struct results {
     float time = 0;
 
     void Fields(FieldVisitor& v) {
-        v.Field("team1", team1);
-        v.Field("team2", team2);
-        v.Field("time", time);
+        v.Field("team1", team1, 0, 99);
+        v.Field("team2", team2, 0, 99);
+        v.Field("time", time, 0.0f, 35999.0f);  // the clock shows up to 599:59
     }
 };
 

@@ -2,7 +2,7 @@
 
 #include "platform/Game.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 UiDialogueManager::UiDialogueManager() {
     Method("ShootTxtDelayed", [this] { ShootTxtDelayed(); });

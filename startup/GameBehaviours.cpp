@@ -1,10 +1,6 @@
+#include "startup/GameBehaviours.h"
+
 #include "menu/MainMenuHandler.h"
-#include "platform/AudioSource.h"
-#include "platform/AutoDestroy.h"
-#include "platform/BehaviourTypes.h"
-#include "platform/GroundMarker.h"
-#include "platform/HideAfter.h"
-#include "platform/PanZoomCamera.h"
 #include "opponents/AIHandler.h"
 #include "opponents/AiAgent.h"
 #include "opponents/AiGkHandler.h"
@@ -30,11 +26,6 @@
 #include "ui/UiHandler.h"
 
 void RegisterGameBehaviours(BehaviourTypes& types) {
-    types.Add<AudioSource>();
-    types.Add<AutoDestroy>();
-    types.Add<HideAfter>();
-    types.Add<GroundMarker>();
-    types.Add<PanZoomCamera>();
     types.Add<InitialLoading>();
     types.Add<SetResolution>();
     types.Add<LoadingHandler>();

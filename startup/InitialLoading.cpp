@@ -2,7 +2,7 @@
 
 #include "platform/Game.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 InitialLoading::InitialLoading() { Method("LoadMenuScene", [this] { LoadMenuScene(); }); }
 

@@ -10,7 +10,8 @@
 #include "play/GameManager.h"
 #include "play/SceneHandler.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
+#include "startup/GameBehaviours.h"
 
 namespace fs = std::filesystem;
 
@@ -48,6 +49,7 @@ struct BotGame {
         o.paths = Paths::Under(dir.string());
         o.logSink = [](const std::string&) {};
         game = std::make_unique<Game>(o);
+        RegisterGameBehaviours(game->types);
         if (!game->Boot(error)) {
             game.reset();
             return;

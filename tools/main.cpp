@@ -15,6 +15,8 @@
 #include <string>
 
 #include "platform/Runner.h"
+#include "platform/Text.h"
+#include "startup/GameBehaviours.h"
 #include "tools/Bot.h"
 #if ZV_HAVE_DESKTOP
 #include "platform/desktop/DesktopApp.h"
@@ -79,6 +81,7 @@ static int PlayDemo(const Runner::Options& options, int levels) {
 
 int main(int argc, char** argv) {
     Runner::Options options;
+    options.registerTypes = RegisterGameBehaviours;
     std::string scriptPath;
     std::string screenshotPath;  // draws the script's run and saves its final frame
     bool showWindow = false;     // with --screenshot: in a visible window rather than offscreen
@@ -128,7 +131,7 @@ int main(int argc, char** argv) {
             Usage();
             return 0;
         } else {
-            std::fprintf(stderr, "zentrovale: unknown option '%s'\n", a.c_str());
+            std::fprintf(stderr, "zentrovale: unknown option '%s'\n", EscapeForTerminal(a).c_str());
             Usage();
             return 2;
         }
@@ -142,7 +145,7 @@ int main(int argc, char** argv) {
     } else if (!scriptPath.empty()) {
         file.open(scriptPath);
         if (!file) {
-            std::fprintf(stderr, "zentrovale: cannot read the script %s\n", scriptPath.c_str());
+            std::fprintf(stderr, "zentrovale: cannot read the script %s\n", EscapeForTerminal(scriptPath).c_str());
             return 2;
         }
         script = &file;
@@ -179,7 +182,7 @@ int main(int argc, char** argv) {
     Runner runner(options);
     std::string error;
     if (!runner.Boot(error)) {
-        std::fprintf(stderr, "zentrovale: cannot start: %s\n", error.c_str());
+        std::fprintf(stderr, "zentrovale: cannot start: %s\n", EscapeForTerminal(error).c_str());
         return 1;
     }
 

@@ -347,14 +347,15 @@ def part_template():
 # A part: kind ("open", "free", "penalty"), ball (x, z), match minute, sweep (half width, speed)
 # of the aim target, and what stands in the way. Walls and chasers are lists of (x, z) or
 # (x, z, speed, mode); obstacles (template, x, y, z, overrides); keeper, overrides of the
-# keeper's fields. A part's score line is not authored: a level states the score its first part
+# keeper's fields; shot, overrides of the ball's fields (a lower MaxForceUp keeps a long press
+# under the bar, for the first levels). A part's score line is not authored: a level states the score its first part
 # starts at (competition levels; training counts goals from 0) and every later part starts at
 # the previous one's plus the player's goal. The start caption is made from the part (what it
 # asks of the player, and for competition levels the minute and the match state); `caption`
 # replaces what it asks.
-def P(kind, ball, minute=0, sweep=(7, 3), wall=(), chasers=(), obstacles=(), keeper=None, caption=None):
+def P(kind, ball, minute=None, sweep=(7, 3), wall=(), chasers=(), obstacles=(), keeper=None, shot=None, caption=None):
     return dict(kind=kind, ball=ball, minute=minute, sweep=sweep, wall=wall, chasers=chasers,
-                obstacles=obstacles, keeper=keeper or {}, caption=caption)
+                obstacles=obstacles, keeper=keeper or {}, shot=shot or {}, caption=caption)
 
 
 SLIDE = {"ActiveMove": True, "ActiveLimitMove": True, "WorldSpaceMove": True, "SelectAxis": 0}
@@ -364,6 +365,13 @@ GROW = {"ActiveScale": True, "ReverseAtMax": True, "SelectAxis": 1}
 BLINK = {"ActiveHideSystem": True}
 
 
+# Keepers by skill (the template's keeper is the sharpest): where the dives start. A rookie never
+# dives long, so a shot placed well wide of his short dive beats him; a fair keeper dives long
+# only for the corners.
+ROOKIE = {"startShortJump": 3.0, "startLongJump": 9.5}
+FAIR = {"startShortJump": 2.0, "startLongJump": 6.5}
+
+
 def ob(template, x, y, z, **fields):
     return (template, x, y, z, fields)
 
@@ -371,41 +379,41 @@ def ob(template, x, y, z, **fields):
 LEVELS = [
     # 1: training; a free shot from inside the box, a penalty, and a first dribble.
     dict(training=True, kit=(1, 4), gk=[0.95, 0.8, 0.1, 1], parts=[
-        P("open", (0, -34), sweep=(6, 2)),
-        P("penalty", (0, -26.4), sweep=(5, 2)),
-        P("open", (4, -60), sweep=(6, 2.5)),
+        P("open", (0, -34), keeper=ROOKIE, sweep=(6, 2)),
+        P("penalty", (0, -26.4), keeper=ROOKIE, sweep=(7.5, 2.5), shot=dict(MaxForceUp=200)),
+        P("open", (4, -60), keeper=ROOKIE, sweep=(6, 2.5)),
     ]),
     # 2: a cup tie decided by set pieces.
     dict(training=False, score=(1, 0), kit=(0, 4), gk=[0.2, 0.8, 0.3, 1], parts=[
-        P("free", (-4, -56), 70, sweep=(6.5, 2.5), wall=[(-2, -38), (-0.5, -38)]),
-        P("open", (0, -66), 80, sweep=(6.5, 2.5), chasers=[(11, -46, 3.5, "tackle")]),
-        P("penalty", (0, -26.4), 89, sweep=(6, 2.5)),
+        P("free", (-4, -50), 70, keeper=ROOKIE, sweep=(7.5, 2.5), wall=[(-3.5, -28), (-2, -28)], shot=dict(MaxForceUp=200)),
+        P("open", (0, -58), 80, keeper=ROOKIE, sweep=(6.5, 2.5), chasers=[(11, -40, 3.5, "tackle")]),
+        P("penalty", (0, -26.4), 89, keeper=ROOKIE, sweep=(7.5, 2.5)),
     ]),
     # 3: training against moving boards.
     dict(training=True, kit=(2, 5), gk=[0.9, 0.3, 0.6, 1], parts=[
-        P("open", (0, -40), sweep=(6.5, 2.5), obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=1.5, LimitMove=4, **SLIDE)]),
-        P("open", (-8, -45), sweep=(6.5, 2.5), obstacles=[ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)]),
-        P("free", (8, -60), sweep=(6.5, 2.5), wall=[(2.5, -40), (4, -40), (5.5, -40)]),
+        P("open", (0, -40), keeper=ROOKIE, sweep=(8, 2.5), obstacles=[ob("ObstacleBoard", -3, 0, -20, MoveSpeed=2, LimitMove=4, **SLIDE)]),
+        P("open", (-8, -45), keeper=ROOKIE, sweep=(7.5, 2.5), obstacles=[ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)]),
+        P("free", (8, -60), keeper=ROOKIE, sweep=(7.5, 2.5), wall=[(4.5, -38)], shot=dict(MaxForceUp=250)),
     ]),
     # 4: derby, defenders close down.
     dict(training=False, score=(1, 0), kit=(3, 4), gk=[0.1, 0.1, 0.1, 1], parts=[
-        P("open", (-10, -72), 30, sweep=(7, 2.8), chasers=[(-8, -55, 4.0, "tackle"), (9, -52, 3.5, "attack")]),
-        P("free", (5, -68), 55, sweep=(7, 2.8), wall=[(0, -48), (1.5, -48), (3, -48)]),
-        P("penalty", (0, -26.4), 88, sweep=(7, 3)),
+        P("open", (-8, -62), 30, keeper=FAIR, sweep=(7, 2.8), chasers=[(-18, -44, 3.0, "tackle"), (12, -42, 3.0, "attack")]),
+        P("free", (5, -68), 55, keeper=FAIR, sweep=(7, 2.8), wall=[(0, -48), (1.5, -48), (3, -48)]),
+        P("penalty", (0, -26.4), 88, keeper=FAIR, sweep=(7, 3), shot=dict(MaxForceUp=240)),
     ]),
     # 5: training, blinking and swinging bars.
     dict(training=True, kit=(6, 5), gk=[0.3, 0.3, 0.9, 1], parts=[
-        P("open", (0, -44), sweep=(7, 2.8), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=1.0, OffTime=1.0, **BLINK)]),
-        P("open", (6, -50), sweep=(7, 2.8), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING),
+        P("open", (0, -44), keeper=FAIR, sweep=(7, 2.8), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=1.0, OffTime=1.0, **BLINK)]),
+        P("open", (6, -50), keeper=FAIR, sweep=(7, 2.8), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING),
                                                        ob("ObstaclePost", 2, 0, -30, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
-        P("free", (-4, -64), sweep=(7, 2.8), wall=[(-2.5, -44), (-1, -44), (0.5, -44)],
+        P("free", (-4, -64), keeper=FAIR, sweep=(7, 2.8), wall=[(-1.5, -40)],
           obstacles=[ob("ObstacleBoard", 0, 0, -14, MoveSpeed=2, LimitMove=5, **SLIDE)]),
     ]),
     # 6: away at the league leaders.
     dict(training=False, score=(2, 1), kit=(1, 1), gk=[0.95, 0.5, 0.1, 1], parts=[
-        P("free", (-10, -68), 60, sweep=(7.5, 3.2), wall=[(-6, -46), (-4.5, -46), (-3, -46), (-1.5, -46)]),
-        P("open", (0, -74), 75, sweep=(7.5, 3.2), chasers=[(-8, -54, 4.5, "tackle"), (8, -54, 4.5, "tackle")]),
-        P("free", (10, -74), 85, sweep=(7.5, 3.2), wall=[(3.5, -50), (5, -50), (6.5, -50)],
+        P("free", (-10, -68), 60, keeper=FAIR, sweep=(7.5, 3.2), wall=[(-6, -46), (-4.5, -46), (-3, -46), (-1.5, -46)]),
+        P("open", (0, -64), 75, keeper=FAIR, sweep=(7.5, 3.2), chasers=[(-10, -44, 3.0, "tackle"), (10, -44, 3.0, "tackle")]),
+        P("free", (10, -74), 85, keeper=FAIR, sweep=(7.5, 3.2), wall=[(3.5, -50), (5, -50), (6.5, -50)],
           obstacles=[ob("ObstacleFigure", -3, 0, -12, MoveSpeed=2, LimitMove=4, **SLIDE)]),
     ]),
     # 7: training, growing posts.
@@ -414,12 +422,12 @@ LEVELS = [
                                                          ob("ObstaclePost", 3, 0, -24, ScaleSpeed=0.5, MaxScale=2, **GROW)]),
         P("free", (6, -66), sweep=(7.5, 3.2), wall=[(0, -44), (1.5, -44), (3, -44), (4.5, -44)],
           obstacles=[ob("ObstaclePost", -3, 0, -14, RotateSpeed=35, **SPIN)]),
-        P("open", (-6, -56), sweep=(7.5, 3.2), chasers=[(4, -40, 4.0, "attack")],
+        P("open", (-6, -56), sweep=(7.5, 3.2), chasers=[(8, -40, 3.5, "attack")],
           obstacles=[ob("ObstacleBoard", 0, 0, -16, MoveSpeed=3, LimitMove=6, **SLIDE)]),
     ]),
     # 8: a semi-final.
     dict(training=False, score=(1, 0), kit=(5, 4), gk=[0.9, 0.1, 0.1, 1], parts=[
-        P("open", (8, -78), 20, sweep=(7.5, 3.5), chasers=[(0, -60, 4.5, "tackle"), (-8, -56, 4.5, "attack")],
+        P("open", (8, -70), 20, sweep=(7.5, 3.5), chasers=[(-6, -52, 3.5, "tackle"), (-14, -50, 3.5, "attack")],
           obstacles=[ob("ObstacleBar", 0, 3, -22, RotateSpeed=25, LimitRotate=30, **SWING)]),
         P("free", (-8, -72), 65, sweep=(7.5, 3.5), wall=[(-5, -50), (-3.5, -50), (-2, -50), (-0.5, -50), (1, -50)]),
         P("penalty", (0, -26.4), 90, sweep=(8, 4)),
@@ -437,7 +445,7 @@ LEVELS = [
     dict(training=False, score=(1, 0), kit=(4, 5), gk=[0.1, 0.5, 0.9, 1], parts=[
         P("free", (12, -70), 25, sweep=(8, 4), wall=[(4, -48), (5.5, -48), (7, -48), (8.5, -48)],
           obstacles=[ob("ObstacleBoard", -2, 0, -12, MoveSpeed=3, LimitMove=5, **SLIDE)]),
-        P("open", (-6, -80), 38, sweep=(8, 4), chasers=[(-10, -62, 5.0, "tackle"), (6, -60, 5.0, "attack")]),
+        P("open", (-6, -70), 38, sweep=(8, 4), chasers=[(-12, -62, 4.0, "tackle"), (8, -60, 4.0, "attack")]),
         P("penalty", (0, -26.4), 45, sweep=(8.5, 4.5)),
     ]),
     # 11: training for the decider.
@@ -452,7 +460,7 @@ LEVELS = [
     dict(training=False, score=(2, 0), kit=(0, 5), gk=[0.1, 0.1, 0.1, 1], parts=[
         P("free", (-9, -74), 82, sweep=(8, 4.4), wall=[(-6, -52), (-4.5, -52), (-3, -52), (-1.5, -52), (0, -52)],
           obstacles=[ob("ObstacleFigure", 2, 0, -12, MoveSpeed=3, LimitMove=4, **SLIDE)]),
-        P("open", (8, -82), 88, sweep=(8, 4.4), chasers=[(0, -62, 5.5, "tackle"), (-8, -56, 5.5, "attack")],
+        P("open", (8, -72), 88, sweep=(8, 4.4), chasers=[(-4, -54, 4.0, "tackle"), (-12, -50, 4.0, "attack")],
           obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=3.5, LimitMove=5, **SLIDE)]),
         P("penalty", (0, -26.4), 120, sweep=(9, 5)),
     ]),
@@ -497,6 +505,7 @@ def part_entity(level_no, index, part, training):
     bx, bz = part["ball"]
     kind = part["kind"]
     ball_fields = {"penalty": kind == "penalty", "freeKick": kind == "free"}
+    ball_fields.update(part["shot"])
     area_z, area_depth = shooting_area(part)
     cam = camera_setup(part)
     children = [
@@ -578,6 +587,11 @@ def level_scene(number, level):
     parts = level["parts"]
     shirt, shorts = level["kit"]
     scores = score_lines(level)
+    for i, p in enumerate(parts):
+        if p["minute"] is None and not training:
+            raise SystemExit("level %d part %d: a competition part needs its match minute" % (number, i + 1))
+        if p["minute"] is None:  # a training session's clock: five minutes a part
+            p["minute"] = 5 * i
     entities = [
         {"name": "SceneHandler", "behaviours": [{"type": "SceneHandler", "fields": {
             "training": training, "AiShirt": shirt, "AiShorts": shorts,

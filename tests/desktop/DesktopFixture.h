@@ -16,6 +16,7 @@
 
 #include "platform/Game.h"
 #include "platform/desktop/Renderer.h"
+#include "startup/GameBehaviours.h"
 
 struct Rgb {
     int r, g, b;
@@ -60,6 +61,7 @@ protected:
         o.paths = Paths::Under((dir / "data").string());
         o.logSink = [this](const std::string& line) { logLines.push_back(line); };
         game = std::make_unique<Game>(o);
+        RegisterGameBehaviours(game->types);
         std::string error;
         EXPECT_TRUE(game->Boot(error)) << error;
         game->Tick(1.0f / 60);

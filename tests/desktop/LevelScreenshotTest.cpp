@@ -9,8 +9,9 @@
 #include "platform/Projection.h"
 #include "play/BallMainManager.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 #include "tools/Bot.h"
+#include "startup/GameBehaviours.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ protected:
         o.paths = Paths::Under((dir / "data").string());
         o.logSink = [this](const std::string& line) { logLines.push_back(line); };
         game = std::make_unique<Game>(o);
+        RegisterGameBehaviours(game->types);
         std::string error;
         ASSERT_TRUE(game->Boot(error)) << error;
         ProfileStore& prefs = game->Prefs();

@@ -1,5 +1,7 @@
 // Content files: templates and overrides, references, spawning, and refusing bad files.
 
+#include <sys/stat.h>
+
 #include "EngineFixture.h"
 
 class ContentTest : public EngineTest {
@@ -133,15 +135,28 @@ TEST_F(ContentTest, ReferencesMayNameEntitiesLaterInTheScene) {
     EXPECT_EQ(game->world.Get(Path("Canvas/Go")->widget->onClick.target), Path("Later"));
 }
 
-TEST_F(ContentTest, AReferenceToAMissingEntityIsLoggedWithTheEntityAndField) {
-    WriteScene("Main", R"([ { "name": "Holder", "behaviours": [ { "type": "TestHolder",
-                              "fields": { "target": "Nobody", "count": 2 } } ] } ])");
+TEST_F(ContentTest, AReferenceToAMissingEntityRefusesTheSceneAndTheCurrentOneStays) {
+    WriteScene("Main", R"([ { "name": "Stay" } ])");
+    WriteScene("Second", R"([ { "name": "Holder", "behaviours": [ { "type": "TestHolder",
+                                "fields": { "target": "Nobody", "count": 2 } } ] } ])");
     Boot();
-    EXPECT_TRUE(LogHas("error: scene 'Main': entity 'Holder': TestHolder: field 'target': no entity 'Nobody'"));
-    TestHolder* h = HolderAt("Holder");
-    ASSERT_NE(h, nullptr);
-    EXPECT_FALSE(h->target.IsSet());
-    EXPECT_EQ(h->count, 2);
+    std::string error;
+    EXPECT_FALSE(game->scenes.LoadNow("Second", error));
+    EXPECT_NE(error.find("Second.json: entity 'Holder': TestHolder: field 'target': no entity 'Nobody'"), std::string::npos)
+        << error;
+    EXPECT_EQ(game->scenes.ActiveName(), "Main");
+    EXPECT_NE(Path("Stay"), nullptr);
+}
+
+// A scene may rely on a resident entity that an earlier scene left behind.
+TEST_F(ContentTest, AReferenceMayNameAResidentEntityOfAnEarlierScene) {
+    WriteScene("Main", R"([ { "name": "Keeper", "resident": true } ])");
+    WriteScene("Second", R"([ { "name": "Holder", "behaviours": [ { "type": "TestHolder",
+                                "fields": { "target": "Keeper" } } ] } ])");
+    Boot();
+    std::string error;
+    ASSERT_TRUE(game->scenes.LoadNow("Second", error)) << error;
+    EXPECT_EQ(Resolved(HolderAt("Holder")->target), Path("Keeper"));
 }
 
 TEST_F(ContentTest, SpawnPlacesACopyAtAPositionWithoutRotationOrUnderAParent) {
@@ -174,6 +189,26 @@ TEST_F(ContentTest, SpawnPlacesACopyAtAPositionWithoutRotationOrUnderAParent) {
 
     EXPECT_EQ(game->Spawn(TemplateRef{"Ghost", nullptr}), nullptr);
     EXPECT_TRUE(LogHas("error: spawn: no template 'Ghost'"));
+}
+
+// open + n times, then the innermost value, then close n times.
+static std::string Nested(const std::string& open, const std::string& close, int n, const std::string& inner = "") {
+    std::string out;
+    for (int i = 0; i < n; i++) out += open;
+    out += inner;
+    for (int i = 0; i < n; i++) out += close;
+    return out;
+}
+
+// Templates T0 .. Tn-1, each holding a copy of the next: no cycle, but deep.
+static std::string DeepTemplateChain(int n) {
+    std::string list;
+    for (int i = 0; i < n; i++) {
+        list += (i ? ", " : "") + std::string("\"T") + std::to_string(i) + "\": { " +
+                (i + 1 < n ? "\"children\": [ { \"name\": \"k\", \"template\": \"T" + std::to_string(i + 1) + "\" } ]" : "") +
+                " }";
+    }
+    return "{ \"templates\": { " + list + " } }";
 }
 
 TEST_F(ContentTest, BadFilesAreRefusedWithTheFileTheEntityAndTheField) {
@@ -241,6 +276,45 @@ TEST_F(ContentTest, BadFilesAreRefusedWithTheFileTheEntityAndTheField) {
         {"bad material", {{"materials.json", R"({ "materials": { "M": { "color": "red" } } })"}},
          {"materials.json", "material 'M'", "field 'color'"}},
         {"no scene list", {{"scenes.json", R"({ "scenes": [] })"}}, {"scenes.json"}},
+        {"template holding a copy of itself",
+         {{"templates/extra.json", R"({ "templates": { "A": { "children": [ { "template": "A" } ] } } })"}},
+         {"extra.json", "template 'A'", "cycle", "'A' -> 'A'"}},
+        {"templates holding copies of each other",
+         {{"templates/extra.json", R"({ "templates": { "A": { "children": [ { "name": "b", "template": "B" } ] },
+                                                       "B": { "children": [ { "name": "a", "template": "A" } ] } } })"}},
+         {"extra.json", "template 'A'", "cycle", "'A' -> 'B' -> 'A'"}},
+        {"children nested 10,000 deep", {scene("[" + Nested("{ \"name\": \"E\", \"children\": [", "] }", 10000) + "]")},
+         {"Main.json", "entity 'E/E/E", "nested deeper"}},
+        {"a field's arrays nested 10,000 deep",
+         {scene(R"([ { "name": "E", "behaviours": [ { "type": "TestHolder", "fields": { "numbers": )" +
+                Nested("[", "]", 10000) + " } } ] } ]")},
+         {"Main.json", "entity 'E'", "nested deeper"}},
+        {"objects in meta nested 10,000 deep",
+         {{"scenes/Main.json", R"({ "scene": "Main", "meta": )" + Nested("{ \"a\": ", "}", 10000, "1") + " }"}},
+         {"Main.json", "nested deeper"}},
+        {"a deep override merged into a template copy",
+         {{"templates/extra.json", R"({ "templates": { "T": { "behaviours": [ { "type": "TestHolder" } ] } } })"},
+          scene(R"([ { "template": "T", "name": "Copy", "behaviours": [ { "type": "TestHolder", "fields": { "recs": )" +
+                Nested("{ \"what\": ", "}", 10000, "1") + " } } ] } ]")},
+         {"Main.json", "entity 'Copy'", "nested deeper"}},
+        {"entities nested deep through templates",
+         {{"templates/extra.json", DeepTemplateChain(40)}, scene(R"([ { "template": "T0", "name": "Top" } ])")},
+         {"extra.json", "nested deeper"}},
+        {"whole number past 32 bits",
+         {scene(R"([ { "name": "E", "behaviours": [ { "type": "TestHolder", "fields": { "count": 2147483648 } } ] } ])")},
+         {"Main.json", "entity 'E'", "field 'count'", "out of range"}},
+        {"whole number below 32 bits",
+         {scene(R"([ { "name": "E", "camera": { "depth": -2147483649 } } ])")}, {"Main.json", "entity 'E'", "field 'depth'", "out of range"}},
+        {"number past a float", {scene(R"([ { "name": "E", "behaviours": [ { "type": "TestHolder", "fields": { "speed": 1e300 } } ] } ])")},
+         {"Main.json", "entity 'E'", "field 'speed'", "out of range"}},
+        {"vector past a float", {scene(R"([ { "name": "E", "position": [0, 1e39, 0] } ])")}, {"Main.json", "entity 'E'", "field 'position'"}},
+        {"reference to a missing entity",
+         {scene(R"([ { "name": "E", "children": [ { "name": "Kid", "behaviours": [ { "type": "TestHolder",
+                                                               "fields": { "targets": ["E", "Gone"] } } ] } ] } ])")},
+         {"Main.json", "entity 'E/Kid'", "field 'targets'", "no entity 'Gone'"}},
+        {"button bound to a missing entity",
+         {scene(R"([ { "name": "E", "widget": { "kind": "button", "onClick": { "target": "X", "method": "Ping" } } } ])")},
+         {"Main.json", "entity 'E'", "no entity 'X'"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,4 +353,38 @@ TEST_F(ContentTest, ABadLaterSceneIsRefusedWhenLoadedAndTheCurrentOneStays) {
     Journal().clear();
     game->Tick(0.02f);
     EXPECT_EQ(JournalWith("Stay.Update").size(), 1u);
+}
+
+// Something other than a readable file where a content file should be is a bad file too.
+TEST_F(ContentTest, ADirectoryOrFifoInPlaceOfAContentFileIsRefused) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* file;
+        const char* reason;
+    };
+    const std::vector<Case> cases = {
+        {"materials as a directory", [&] { fs::remove(dir / "content/materials.json"); fs::create_directories(dir / "content/materials.json"); },
+         "materials.json", "is a directory"},
+        {"a template file as a directory", [&] { fs::create_directories(dir / "content/templates/more.json"); }, "more.json",
+         "is a directory"},
+        {"the scene as a FIFO",
+         [&] {
+             fs::remove(dir / "content/scenes/Main.json");
+             ASSERT_EQ(mkfifo((dir / "content/scenes/Main.json").c_str(), 0600), 0);
+         },
+         "Main.json", "not a regular file"},
+        {"a scene list entry naming a folder", [&] { Write("scenes.json", R"({ "scenes": [ { "name": "Main", "file": "scenes" } ] })"); },
+         "scenes", "is a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteDefaults();
+        c.make();
+        std::string error;
+        EXPECT_FALSE(TryBoot(error));
+        EXPECT_NE(error.find(c.file), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
 }

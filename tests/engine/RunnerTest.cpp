@@ -4,7 +4,7 @@
 
 #include "EngineFixture.h"
 #include "platform/Runner.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 using ojson = nlohmann::ordered_json;
 
@@ -161,7 +161,14 @@ TEST_F(RunnerTest, ABadLineIsRefusedWithAMessageAndChangesNothing) {
         {"frames -2", "frames: expected a whole number of frames"},
         {"frames 3 4", "frames: unexpected '4'"},
         {"seconds -1", "seconds: out of range"},
-        {"frame_time 0", "frame_time: must lie in (0, 1] seconds"},
+        {"frame_time 0", "frame_time: must lie in [0.001, 1] seconds"},
+        {"frame_time 1e-7", "frame_time: must lie in [0.001, 1] seconds"},
+        {"frame_time 1e-300", "frame_time: must lie in [0.001, 1] seconds"},
+        {"frame_time 2", "frame_time: must lie in [0.001, 1] seconds"},
+        {"frames 10000001", "frames: expected a whole number of frames"},
+        {"pref_set_string Name \xff\xfe", "the line is not UTF-8 text"},
+        {"pref_set_int \xc0\xaf 1", "the line is not UTF-8 text"},
+        {"permission grant \xed\xa0\x80", "the line is not UTF-8 text"},
         {"press 10", "press: expected a number"},
         {"press 1 2 tertiary", "press: the button is primary or secondary"},
         {"key Banana", "key: unknown key 'Banana'"},
@@ -187,6 +194,17 @@ TEST_F(RunnerTest, ABadLineIsRefusedWithAMessageAndChangesNothing) {
     EXPECT_FALSE(g.Prefs().HasKey("coins"));
     EXPECT_FLOAT_EQ(r.FrameTime(), 1.0f / 60.0f);
     EXPECT_TRUE(printed.empty());
+}
+
+TEST_F(RunnerTest, SecondsAreRefusedPastTheFrameLimitAtTheCurrentFrameTime) {
+    Runner& r = Start();
+    std::string error;
+    ASSERT_TRUE(r.Execute("frame_time 0.001", error)) << error;
+    EXPECT_FALSE(r.Execute("seconds 100000", error));
+    EXPECT_EQ(error, "seconds: more than 10000000 frames at this frame time");
+    EXPECT_EQ(r.GetGame().time.frameCount, 0);
+    ASSERT_TRUE(r.Execute("seconds 0.01", error)) << error;
+    EXPECT_EQ(r.GetGame().time.frameCount, 10);
 }
 
 TEST_F(RunnerTest, AScriptStopsAtItsFirstBadLineAndNamesIt) {

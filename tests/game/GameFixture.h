@@ -8,7 +8,8 @@
 #include <string>
 
 #include "platform/Runner.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
+#include "startup/GameBehaviours.h"
 
 class GameFixture : public ::testing::Test {
 protected:
@@ -31,6 +32,7 @@ protected:
         o.seed = seed;
         o.dataDir = dir.string();
         o.quietLog = true;
+        o.registerTypes = RegisterGameBehaviours;
         runner = std::make_unique<Runner>(o);
         std::string error;
         EXPECT_TRUE(runner->Boot(error)) << error;

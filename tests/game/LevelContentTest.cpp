@@ -14,6 +14,7 @@
 #include "profile/ProfileKeys.h"
 #include "tools/Bot.h"
 #include "ui/UiHandler.h"
+#include "startup/GameBehaviours.h"
 
 static nlohmann::json ReadJson(const std::string& path) {
     std::ifstream in(path);
@@ -30,6 +31,7 @@ TEST_F(LevelContentTest, EveryLevelSceneLoadsWithoutAContentError) {
         if (line.find("error") != std::string::npos) errors.push_back(line);
     };
     Game game(o);
+    RegisterGameBehaviours(game.types);
     std::string error;
     ASSERT_TRUE(game.Boot(error)) << error;
     ASSERT_TRUE(game.content.ValidateAllScenes(error)) << error;

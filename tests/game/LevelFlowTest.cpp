@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "GameFixture.h"
+#include "platform/BehaviourTypes.h"
+#include "platform/Content.h"
 #include "opponents/AiGkHandler.h"
 #include "play/ArrowHandler.h"
 #include "play/BallMainManager.h"
@@ -388,7 +390,7 @@ TEST_F(LevelFlowTest, AMissSaysWhatHappened) {
         {"at the keeper", 1, 0, {0, 2.9f, 0}, 2, "MissSave"},
         {"wide", 1, 0, {40, 2.9f, 0}, 2, "MissWide"},
         {"over", 1, 0, {0, 2.9f, 0}, 60, "MissOver"},
-        {"into the wall", 2, 0, {}, 2, "MissBlock"},  // aimed through the middle of the wall
+        {"into the wall", 2, 0, {}, 23, "MissBlock"},  // at chest height through a wall member, jumping or not
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -423,5 +425,30 @@ TEST_F(LevelFlowTest, AMissSaysWhatHappened) {
             captions += G().world.FindPath(std::string("CanvasMenu/Captions/") + name)->ActiveSelf();
         }
         EXPECT_EQ(captions, 1) << "one caption says it";
+    }
+}
+
+// The clock converts the authored time to whole minutes and seconds, so it must stay in range.
+TEST(LevelFlowContentTest, AMatchTimeOrScoreOutsideTheClocksRangeIsRefused) {
+    BehaviourTypes types;
+    RegisterGameBehaviours(types);
+    Content content(types);
+    struct Case {
+        const char* result;
+        const char* field;
+    } cases[] = {{R"({ "time": 1e300 })", "result[0].time"},
+                 {R"({ "time": -5 })", "result[0].time"},
+                 {R"({ "team1": 2147483648 })", "result[0].team1"},
+                 {R"({ "team2": -1 })", "result[0].team2"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        auto scene = nlohmann::json::parse(std::string(R"({ "scene": "L", "entities": [ { "name": "SceneHandler",
+            "behaviours": [ { "type": "SceneHandler", "fields": { "result": [ )") + c.result + " ] } } ] } ] }");
+        SceneDesc desc;
+        std::string error;
+        EXPECT_FALSE(content.ParseScene(scene, "scenes/L.json", desc, error));
+        EXPECT_NE(error.find("scenes/L.json: entity 'SceneHandler': SceneHandler: field '" + std::string(c.field) + "'"),
+                  std::string::npos) << error;
+        EXPECT_NE(error.find("range"), std::string::npos) << error;
     }
 }

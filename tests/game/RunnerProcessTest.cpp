@@ -12,6 +12,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ProfileStore.h"
+
 namespace fs = std::filesystem;
 
 struct ProcessResult {
@@ -110,12 +112,50 @@ TEST_F(RunnerProcessTest, BadScriptsStopWithTheLineAndAReason) {
         {"set_time yesterday\n", "line 1: set_time: expected"},
         {"key Q\n", "line 1: key: unknown key 'Q'"},
         {"pref_set_int coin 1.5\n", "line 1: pref_set_int: expected a 32-bit whole number"},
+        {"frames 1\nframe_time 1e-7\nseconds 1000\n", "line 2: frame_time: must lie in"},
+        {"frame_time 1e-300\n", "line 1: frame_time: must lie in"},
+        {"frame_time 0.001\nseconds 20000\n", "line 2: seconds: more than 10000000 frames"},
+        {"pref_set_string Displayname \xff\xfe\n", "line 1: the line is not UTF-8 text"},
+        {"frames 1\n" + std::string(70000, 'x') + "\n", "line 2: longer than 65536 bytes"},
     };
     for (const Case& c : cases) {
         ProcessResult r = RunScript(c.script);
         EXPECT_EQ(r.exitCode, 3) << c.script;
         EXPECT_NE(r.raw.find(c.message), std::string::npos) << r.raw;
     }
+}
+
+TEST_F(RunnerProcessTest, AScriptThatCannotBeReadOrNeverEndsItsLineIsAnError) {
+    fs::create_directories(dir / "folder");
+    ProcessResult folder = RunScript("", "--script '" + (dir / "folder").string() + "'");
+    EXPECT_EQ(folder.exitCode, 3) << folder.raw;
+    EXPECT_NE(folder.raw.find("line 1: the script cannot be read"), std::string::npos) << folder.raw;
+
+    ProcessResult zeros = RunScript("", "--script /dev/zero");
+    EXPECT_EQ(zeros.exitCode, 3) << zeros.raw;
+    EXPECT_NE(zeros.raw.find("line 1: longer than 65536 bytes"), std::string::npos) << zeros.raw;
+}
+
+TEST_F(RunnerProcessTest, ControlBytesOfABadLineAreEscapedOnTheTerminal) {
+    ProcessResult r = RunScript("fly\x1b[2J\x07\xc2\x9b!\n");
+    EXPECT_EQ(r.exitCode, 3) << r.raw;
+    EXPECT_NE(r.raw.find("unknown command 'fly\\x1b[2J\\x07\\xc2\\x9b!'"), std::string::npos) << r.raw;
+    for (char c : r.raw) EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7f)) << int(static_cast<unsigned char>(c));
+}
+
+// A text stored by an older build or another tool that is not UTF-8 is printed with
+// replacement characters rather than ending the run.
+TEST_F(RunnerProcessTest, AStoredTextThatIsNotUtf8IsPrintedReplaced) {
+    {
+        ProfileStore store((dir / "data" / "data" / "profile.db").string());
+        store.SetString("Displayname", "bad\xff\xfe");
+        store.SetString("key\xc3", "x");
+    }
+    ProcessResult r = RunScript("pref_get_string Displayname\npref_get_string Displayname\n");
+    ASSERT_EQ(r.exitCode, 0) << r.raw;
+    ASSERT_EQ(r.lines.size(), 2u) << r.raw;
+    EXPECT_EQ(r.lines[0]["value"], "bad\xef\xbf\xbd\xef\xbf\xbd");
+    EXPECT_EQ(r.lines[1]["value"], r.lines[0]["value"]) << "the stored value reads the same every time";
 }
 
 TEST_F(RunnerProcessTest, BadOptionsAreRefused) {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Game.h"
+#include "startup/GameBehaviours.h"
 
 class OpponentsTest : public ::testing::Test {
 protected:
@@ -57,6 +58,7 @@ protected:
         o.paths = Paths::Under((dir / "data").string());
         o.logSink = [this](const std::string& line) { logLines.push_back(line); };
         game = std::make_unique<Game>(o);
+        RegisterGameBehaviours(game->types);
         std::string error;
         if (!game->Boot(error)) {
             ADD_FAILURE() << error;

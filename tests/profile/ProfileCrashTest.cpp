@@ -19,7 +19,7 @@
 
 #include "platform/Random.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 namespace fs = std::filesystem;
 

@@ -23,7 +23,7 @@
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "profile/ProfileKeys.h"
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 namespace fs = std::filesystem;
 

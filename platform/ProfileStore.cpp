@@ -1,4 +1,4 @@
-#include "profile/ProfileStore.h"
+#include "platform/ProfileStore.h"
 
 #include <cerrno>
 #include <chrono>
