@@ -1,9 +1,8 @@
 #include "platform/Analytics.h"
 
-#include <cstdio>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
 
@@ -22,7 +21,8 @@ void Analytics::DesignEvent(const std::string& eventId, const DateTime& when) {
         log.Info("analytics: event before initialisation dropped: " + eventId);
         return;
     }
-    Append(nlohmann::ordered_json{{"event", "design"}, {"id", eventId}, {"at", when.ToString()}}.dump());
+    Append(nlohmann::ordered_json{{"event", "design"}, {"id", eventId}, {"at", when.ToString()}}
+               .dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
 void Analytics::Append(const std::string& line) {
@@ -30,11 +30,6 @@ void Analytics::Append(const std::string& line) {
         log.Info("analytics: cannot create " + stateDir);
         return;
     }
-    std::FILE* f = std::fopen(FilePath().c_str(), "a");
-    if (!f) {
-        log.Info("analytics: cannot open " + FilePath());
-        return;
-    }
-    std::fprintf(f, "%s\n", line.c_str());
-    std::fclose(f);
+    std::string why;
+    if (!AppendLine(FilePath(), line, why)) log.Info("analytics: " + why);
 }

@@ -52,8 +52,10 @@ bool Behaviour::CallMethod(const std::string& name) {
         if (m.name == name) {
             if (m.fn) {
                 m.fn();
-            } else {
+            } else if (m.fnInt) {
                 m.fnInt(0);
+            } else {
+                m.fnEntity(nullptr);
             }
             return true;
         }
@@ -66,8 +68,10 @@ bool Behaviour::CallMethodInt(const std::string& name, int arg) {
         if (m.name == name) {
             if (m.fnInt) {
                 m.fnInt(arg);
-            } else {
+            } else if (m.fn) {
                 m.fn();
+            } else {
+                m.fnEntity(nullptr);
             }
             return true;
         }
@@ -75,8 +79,22 @@ bool Behaviour::CallMethodInt(const std::string& name, int arg) {
     return false;
 }
 
-void Behaviour::Method(const std::string& name, std::function<void()> fn) { methods.push_back({name, std::move(fn), {}}); }
+void Behaviour::Method(const std::string& name, std::function<void()> fn) { methods.push_back({name, std::move(fn), {}, {}}); }
 
 void Behaviour::MethodInt(const std::string& name, std::function<void(int)> fn) {
-    methods.push_back({name, {}, std::move(fn)});
+    methods.push_back({name, {}, std::move(fn), {}});
+}
+
+void Behaviour::MethodEntity(const std::string& name, std::function<void(Entity*)> fn) {
+    methods.push_back({name, {}, {}, std::move(fn)});
+}
+
+bool Behaviour::CallMethodEntity(const std::string& name, Entity* arg) {
+    for (const NamedMethod& m : methods) {
+        if (m.name == name && m.fnEntity) {
+            m.fnEntity(arg);
+            return true;
+        }
+    }
+    return false;
 }

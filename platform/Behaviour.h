@@ -70,10 +70,12 @@ public:
     bool HasMethod(const std::string& name) const;
     bool CallMethod(const std::string& name);
     bool CallMethodInt(const std::string& name, int arg);
+    bool CallMethodEntity(const std::string& name, Entity* arg);
 
 protected:
     void Method(const std::string& name, std::function<void()> fn);
     void MethodInt(const std::string& name, std::function<void(int)> fn);
+    void MethodEntity(const std::string& name, std::function<void(Entity*)> fn);  // an authored entity
 
 private:
     friend class World;
@@ -83,6 +85,7 @@ private:
         std::string name;
         std::function<void()> fn;
         std::function<void(int)> fnInt;
+        std::function<void(Entity*)> fnEntity;
     };
 
     Entity* entity = nullptr;

@@ -425,6 +425,7 @@ static bool ParseBinding(ObjectReader& r, const char* key, Binding& out, const s
         out.hasArg = true;
         b.Int("arg", out.arg);
     }
+    b.Text("argEntity", out.argPath);
     b.Finish();
     if (error.empty() && out.method.empty()) error = where + ": " + key + ": needs a method";
     return error.empty();

@@ -8,6 +8,7 @@ struct Display {
     int renderHeight = 1280;
     bool fullScreen = false;
     int targetFrameRate = -1;  // -1: the platform's default
+    bool screenNeverSleeps = false;  // the screen neither dims nor locks while the game runs
 
     float Aspect() const { return screenHeight > 0 ? static_cast<float>(screenWidth) / screenHeight : 1.0f; }
     void SetResolution(int w, int h, bool full) {

@@ -102,7 +102,7 @@ bool AppendLine(const std::string& path, const std::string& line, std::string& w
     if (!ok) {
         why = path + " is not a regular file";
     } else {
-        if ((st.st_mode & 077) != 0) fchmod(fd, st.st_mode & 0700);
+        if ((st.st_mode & 077) != 0) fchmod(fd, st.st_mode & 0600);
         ok = WriteAll(fd, line + "\n");
         if (!ok) why = "cannot write " + path + ": " + Reason();
     }

@@ -26,6 +26,7 @@ Game::Game(const GameOptions& o)
       permissions(o.paths.stateDir, log),
       options(o) {
     time.localNow = o.start;
+    links.launchUrl = o.launchUrl;
     if (options.contentDir.empty()) {
         options.contentDir = ZV_CONTENT_DIR;
     }
@@ -84,6 +85,8 @@ void Game::Tick(float realDelta) {
     ui.Layout(world, display.screenWidth, display.screenHeight);
     ui.HandlePointer(*this);
 
+    http.Dispatch();
+    links.Dispatch();
     RunStarts();
     world.CollectTicking(ticking);
     for (Behaviour* b : ticking) {
@@ -94,6 +97,21 @@ void Game::Tick(float realDelta) {
     world.FlushDestroyed();
     scenes.ApplyPending();
     input.EndFrame();
+    if (prefs && prefs->TakeSaveNotice()) ShowSaveNotice();
+}
+
+// The player hears once that progress is not being saved (the store keeps it in memory and
+// saves it with the next change that works); the content's "SaveNotice" says it on screen.
+void Game::ShowSaveNotice() {
+    Entity* notice = world.FindPath("SaveNotice");
+    if (!notice) {
+        const EntityDesc* t = content.Template("SaveNotice");
+        if (!t) return log.Info("profile: progress is not being saved (no SaveNotice to show)");
+        notice = Spawn(*t, nullptr);
+        if (!notice) return;
+        notice->name = "SaveNotice";
+    }
+    notice->SetActive(true);
 }
 
 void Game::RunStarts() {
@@ -247,11 +265,14 @@ Entity* Game::CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
     return e;
 }
 
-static bool ResolveBinding(World& world, Entity* root, Binding& b) {
+static bool ResolveBinding(World& world, Entity* self, Entity* root, Binding& b) {
     if (!b.IsSet()) return true;  // nothing to call: nothing to find
-    Entity* t = ResolveEntityPath(world, root, b.targetPath);
+    Entity* t = b.targetPath.empty() ? self : ResolveEntityPath(world, root, b.targetPath);
     if (t) b.target = t->Id();
-    return t != nullptr;
+    if (b.argPath.empty()) return t != nullptr;
+    Entity* arg = ResolveEntityPath(world, root, b.argPath);
+    if (arg) b.argEntity = arg->Id();
+    return t != nullptr && arg != nullptr;
 }
 
 // Behaviours with their fields, widget bindings and physics objects of entities just made.
@@ -273,10 +294,9 @@ static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& 
         if (e->widget) {
             Widget& w = *e->widget;
             for (Binding* b : {&w.onClick, &w.onDown, &w.onUp, &w.onValueChanged}) {
-                if (b->IsSet() && b->targetPath.empty()) {
-                    b->target = e->Id();
-                } else if (!ResolveBinding(world, root, *b) && error.empty()) {
-                    error = where + ": widget: no entity '" + b->targetPath + "' for '" + b->method + "'";
+                if (!ResolveBinding(world, e, root, *b) && error.empty()) {
+                    error = where + ": widget: no entity '" + b->targetPath + "' or '" + b->argPath + "' for '" +
+                            b->method + "'";
                 }
             }
         }

@@ -8,7 +8,7 @@
 //      after Start of what woke since the last one: FixedUpdate of every behaviour, one
 //      physics step, then trigger and collision entries;
 //   4. the pointer reaches the UI (button clicks, the play control's press and release);
-//   5. Update of every behaviour (Start first for any woken since step 2);
+//   5. answers of HTTP requests and arrived links reach their handlers; Update of every behaviour (Start first for any woken since step 2);
 //   6. due delayed calls, routine steps and timed destroys;
 //   7. destroyed entities go; a requested scene load happens.
 // A behaviour whose entity is deactivated or destroyed during the frame gets no further call
@@ -23,8 +23,11 @@
 #include "platform/BehaviourTypes.h"
 #include "platform/Content.h"
 #include "platform/Display.h"
+#include "platform/Http.h"
 #include "platform/Input.h"
+#include "platform/Links.h"
 #include "platform/Log.h"
+#include "platform/Network.h"
 #include "platform/Paths.h"
 #include "platform/Permissions.h"
 #include "platform/Physics.h"
@@ -44,6 +47,9 @@ struct GameOptions {
     std::string profilePath;  // empty: paths.dataDir + "/profile.db"
     DateTime start;           // the device's local date-time at the first frame
     Log::Sink logSink;        // empty: stderr
+    std::string backendAddress;  // the backend's base address; empty: none configured
+    std::string launchUrl;       // the link the game was started with
+    int versionCode = 1;         // the app's version code, reported at launch
 };
 
 class Game {
@@ -70,6 +76,7 @@ public:
     Entity* MainCamera() const;    // the active camera tagged "MainCamera"
     Entity* RenderCamera() const;  // the active camera with the greatest depth
     ProfileStore& Prefs() { return *prefs; }
+    const GameOptions& Options() const { return options; }
 
     // The next scene load draws its random numbers from this seed (and the scene's name), so
     // that it plays out the same for the same input. Loads draw on from the last one otherwise.
@@ -94,12 +101,16 @@ public:
     Ui ui;
     Analytics analytics;
     Permissions permissions;
+    Network network;
+    Links links;
+    Http http;  // handlers run only from Tick, so a game that ends drops answers still out
 
 private:
     Entity* Instantiate(const EntityDesc& d, Entity* parent, bool asCopy, std::string& error);
     Entity* CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
                        std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>>& made);
     void RunStarts();
+    void ShowSaveNotice();
     void FixedTick();
 
     GameOptions options;

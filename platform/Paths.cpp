@@ -34,6 +34,9 @@ bool MakePrivateDirs(const std::string& dir) {
             }
         }
     }
+    // The game's own directory is owner-only even when someone made it wider.
     struct stat st;
-    return stat(dir.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if ((st.st_mode & 077) != 0) chmod(dir.c_str(), st.st_mode & 0700);
+    return true;
 }

@@ -1,11 +1,11 @@
 #include "platform/Permissions.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
+#include "platform/Files.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
+#include "platform/Text.h"
 
 Permissions::Permissions(std::string dir, Log& l) : stateDir(std::move(dir)), log(l) { Load(); }
 
@@ -15,6 +15,7 @@ bool Permissions::IsGranted(const std::string& permission) const {
 }
 
 void Permissions::Request(const std::string& permission) {
+    if (!IsValidUtf8(permission)) return log.Info("permissions: a request for a name that is not UTF-8 ignored");
     State& s = states[permission];
     s.requests++;
     if (policy == Answer::Grant) {
@@ -31,18 +32,24 @@ int Permissions::RequestCount(const std::string& permission) const {
 }
 
 void Permissions::Set(const std::string& permission, bool granted) {
+    if (!IsValidUtf8(permission)) return log.Info("permissions: a name that is not UTF-8 ignored");
     states[permission].answer = granted ? "granted" : "denied";
     Save();
 }
 
 void Permissions::Load() {
-    std::ifstream in(FilePath());
-    if (!in) {
+    std::string text, why;
+    ReadResult read = ReadRegularFile(FilePath(), text, why, 1 << 20);
+    if (read == ReadResult::Missing) return;
+    if (read == ReadResult::Failed) {
+        log.Info("permissions: cannot read " + FilePath() + " (" + why + "); starting with no answers");
         return;
     }
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
     if (!j.is_object()) {
-        log.Info("permissions: " + FilePath() + " is not a JSON object; starting with no answers");
+        std::string aside = SetAsideCorrupt(FilePath());
+        log.Info("permissions: " + FilePath() + " is not a JSON object; " +
+                 (aside.empty() ? std::string("left in place") : "kept as " + aside) + "; starting with no answers");
         return;
     }
     for (auto& [name, v] : j.items()) {
@@ -69,14 +76,8 @@ void Permissions::Save() const {
     for (const auto& [name, s] : states) {
         j[name] = {{"answer", s.answer}, {"requests", s.requests}};
     }
-    std::string tmp = FilePath() + ".tmp";
-    {
-        std::ofstream out(tmp, std::ios::trunc);
-        out << j.dump(2) << "\n";
-        if (!out) {
-            log.Info("permissions: cannot write " + tmp);
-            return;
-        }
+    std::string why;
+    if (!WriteFileReplacing(FilePath(), j.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n", why)) {
+        log.Info("permissions: " + why);
     }
-    std::rename(tmp.c_str(), FilePath().c_str());
 }

@@ -1,6 +1,7 @@
 #include "platform/ProfileStore.h"
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -53,6 +54,9 @@ static bool MakeDirs(const std::string& dir, std::string& why) {
         why = dir + " is not a directory";
         return false;
     }
+    if (!dir.empty() && (st.st_mode & 077) != 0) {
+        chmod(dir.c_str(), st.st_mode & 0700);  // the profile's own directory stays owner-only
+    }
     return true;
 }
 
@@ -69,7 +73,7 @@ static bool CreateOwnerOnly(const std::string& path, std::string& why) {
         std::string file = path + suffix;
         struct stat st;
         if (stat(file.c_str(), &st) == 0 && (st.st_mode & 077) != 0) {
-            chmod(file.c_str(), st.st_mode & 0700);
+            chmod(file.c_str(), st.st_mode & 0600);
         }
     }
     return true;
@@ -121,6 +125,10 @@ static bool IsCorruption(int rc) {
 }
 
 ProfileStore::ProfileStore(const std::string& path_, Log* log_) : path(path_), log(log_) {
+    // Past a file-size limit (ulimit -f) the kernel would kill the process at the write;
+    // ignored, the write fails with EFBIG and is handled like a full disk.
+    static std::once_flag ignoreSigxfsz;
+    std::call_once(ignoreSigxfsz, [] { std::signal(SIGXFSZ, SIG_IGN); });
     std::string why;
     Open result = OpenFile(why);
     if (result == Open::Corrupt) {
@@ -374,57 +382,105 @@ void ProfileStore::BindKey(sqlite3_stmt* st, const std::string& key) {
 
 void ProfileStore::SetInt(const std::string& key, int value) {
     Slot(key, Type::Int).i = value;
-    if (db) {
-        BindKey(upsert, key);
-        sqlite3_bind_text(upsert, 2, "int", -1, SQLITE_STATIC);
-        sqlite3_bind_int(upsert, 3, value);
-        if (!Step(upsert)) {
-            Failed("save key '" + key + "'");
-        }
-    }
+    Save(key);
 }
 
 void ProfileStore::SetFloat(const std::string& key, float value) {
     Slot(key, Type::Float).f = value;
-    if (db) {
-        BindKey(upsert, key);
-        sqlite3_bind_text(upsert, 2, "float", -1, SQLITE_STATIC);
-        sqlite3_bind_double(upsert, 3, value);  // every float is exact as a double
-        if (!Step(upsert)) {
-            Failed("save key '" + key + "'");
-        }
-    }
+    Save(key);
 }
 
 void ProfileStore::SetString(const std::string& key, const std::string& value) {
     Slot(key, Type::Text).s = value;
-    if (db) {
-        BindKey(upsert, key);
-        sqlite3_bind_text(upsert, 2, "text", -1, SQLITE_STATIC);
-        sqlite3_bind_text(upsert, 3, value.data(), int(value.size()), SQLITE_STATIC);
-        if (!Step(upsert)) {
-            Failed("save key '" + key + "'");
-        }
-    }
+    Save(key);
 }
 
 void ProfileStore::DeleteKey(const std::string& key) {
     values.erase(key);
-    if (db) {
-        BindKey(remove, key);
-        if (!Step(remove)) {
-            Failed("delete key '" + key + "'");
-        }
-    }
+    Save(key);
 }
 
 void ProfileStore::DeleteAll() {
     values.clear();
-    if (db) {
-        if (!Step(removeAll)) {
-            Failed("delete all keys");
-        }
+    unsaved.clear();
+    unsavedDeleteAll = true;
+    Save("");
+}
+
+bool ProfileStore::TakeSaveNotice() {
+    bool due = noticeDue;
+    noticeDue = false;
+    return due;
+}
+
+// Binds the key's current value to the upsert, or the key to the delete when it is gone;
+// true for the upsert.
+bool ProfileStore::BindValue(const std::string& key) {
+    auto it = values.find(key);
+    if (it == values.end()) {
+        BindKey(remove, key);
+        return false;
     }
+    const Value& v = it->second;
+    BindKey(upsert, key);
+    if (v.type == Type::Int) {
+        sqlite3_bind_text(upsert, 2, "int", -1, SQLITE_STATIC);
+        sqlite3_bind_int(upsert, 3, v.i);
+    } else if (v.type == Type::Float) {
+        sqlite3_bind_text(upsert, 2, "float", -1, SQLITE_STATIC);
+        sqlite3_bind_double(upsert, 3, v.f);  // every float is exact as a double
+    } else {
+        sqlite3_bind_text(upsert, 2, "text", -1, SQLITE_STATIC);
+        sqlite3_bind_text(upsert, 3, v.s.data(), int(v.s.size()), SQLITE_STATIC);
+    }
+    return true;
+}
+
+// Makes the change of key durable (an empty key with unsavedDeleteAll: the delete of every
+// key). While earlier changes are unsaved, they go with it in one transaction.
+void ProfileStore::Save(const std::string& key) {
+    if (!key.empty()) unsaved.insert(key);
+    if (!db) {
+        if (!writeFailing) {
+            Error("profile: nothing is saved this run; playing on from memory");
+            noticeDue = true;
+        }
+        writeFailing = true;
+        return;
+    }
+    bool ok;
+    if (!unsavedDeleteAll && unsaved.size() == 1) {
+        ok = Step(BindValue(key) ? upsert : remove);  // the usual case: one statement, one transaction
+    } else {
+        ok = SaveBacklog();
+    }
+    if (!ok) {
+        Failed(key.empty() ? "delete all keys" : "save key '" + key + "'");
+        return;
+    }
+    unsaved.clear();
+    unsavedDeleteAll = false;
+    if (writeFailing) {
+        Info("profile: saving works again");
+        writeFailing = false;
+    }
+}
+
+bool ProfileStore::SaveBacklog() {
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        stepError = sqlite3_errmsg(db);
+        return false;
+    }
+    bool ok = !unsavedDeleteAll || Step(removeAll);
+    for (auto it = unsaved.begin(); ok && it != unsaved.end(); ++it) {
+        ok = Step(BindValue(*it) ? upsert : remove);
+    }
+    if (ok && sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        stepError = sqlite3_errmsg(db);
+        ok = false;
+    }
+    if (!ok) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return ok;
 }
 
 // Runs one write in its own transaction.
@@ -437,10 +493,6 @@ bool ProfileStore::Step(sqlite3_stmt* st) {
     sqlite3_clear_bindings(st);
     if (rc != SQLITE_DONE) {
         return false;
-    }
-    if (writeFailing) {
-        Info("profile: saving works again");
-        writeFailing = false;
     }
 
     int failed = 0;
@@ -461,7 +513,8 @@ bool ProfileStore::Step(sqlite3_stmt* st) {
 // Reported once until writes work again, since the game may write every frame.
 void ProfileStore::Failed(const std::string& what) {
     if (!writeFailing) {
-        Error("profile: could not " + what + ": " + stepError);
+        Error("profile: could not " + what + ": " + stepError + "; playing on from memory, saving again with the next change");
+        noticeDue = true;
     }
     writeFailing = true;
 }

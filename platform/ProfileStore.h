@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 struct sqlite3;
@@ -58,6 +59,13 @@ public:
     // False when the file could not be used: nothing is saved this run.
     bool Persistent() const { return db != nullptr; }
 
+    // True once when a change could not be made durable (a full disk, a file-size limit, a
+    // store running in memory only), so that the player can be told; again only after
+    // saving has worked in between. Changes that failed stay in memory and are saved with
+    // the next write that works.
+    bool TakeSaveNotice();
+    int UnsavedCount() const { return static_cast<int>(unsaved.size()) + (unsavedDeleteAll ? 1 : 0); }
+
 private:
     enum class Type { Int, Float, Text };
     enum class Open { Ok, Corrupt, Unavailable };
@@ -80,6 +88,9 @@ private:
     void BindKey(sqlite3_stmt* st, const std::string& key);
     bool Step(sqlite3_stmt* st);
     void Failed(const std::string& what);
+    void Save(const std::string& key);
+    bool SaveBacklog();
+    bool BindValue(const std::string& key);
 
     void StartCheckpointer();
     void StopCheckpointer();
@@ -98,7 +109,11 @@ private:
     sqlite3_stmt* remove = nullptr;
     sqlite3_stmt* removeAll = nullptr;
     bool writeFailing = false;
+    bool noticeDue = false;
     std::string stepError;
+    // Keys whose last change failed to reach the file, and a failed delete of every key.
+    std::unordered_set<std::string> unsaved;
+    bool unsavedDeleteAll = false;
 
     // The checkpoint thread owns checkpointDb; the rest below is shared under mutex.
     sqlite3* checkpointDb = nullptr;

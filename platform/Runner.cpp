@@ -305,6 +305,16 @@ bool Runner::Execute(const std::string& text, std::string& error) {
             error = "permission: grant, deny or answer";
             return false;
         }
+    } else if (cmd == "network") {
+        std::string how;
+        if (!word(how, "on, off or device") || !noMore()) return false;
+        if (how == "on") g.network.SetMode(Network::Mode::Reachable);
+        else if (how == "off") g.network.SetMode(Network::Mode::Unreachable);
+        else if (how == "device") g.network.SetMode(Network::Mode::Device);
+        else {
+            error = "network: on, off or device";
+            return false;
+        }
     } else if (cmd == "display") {
         if (!noMore()) return false;
         const Display& d = g.display;

@@ -144,6 +144,7 @@ bool Ui::Call(Game& game, const Binding& b) {
     }
     for (const auto& beh : target->Behaviours()) {
         if (beh->HasMethod(b.method)) {
+            if (!b.argPath.empty()) return beh->CallMethodEntity(b.method, game.world.Get(b.argEntity));
             return b.hasArg ? beh->CallMethodInt(b.method, b.arg) : beh->CallMethod(b.method);
         }
     }

@@ -23,6 +23,8 @@ struct Binding {
     std::string method;
     bool hasArg = false;
     int arg = 0;
+    std::string argPath;     // an entity argument ("OpenPanel" of a panel), resolved like the target
+    EntityId argEntity;
 
     bool IsSet() const { return !method.empty(); }
 };

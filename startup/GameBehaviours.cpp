@@ -1,6 +1,15 @@
 #include "startup/GameBehaviours.h"
 
 #include "menu/MainMenuHandler.h"
+#include "net/Account.h"
+#include "net/LeaderBoard.h"
+#include "net/LeaderboardBtn.h"
+#include "net/LoginDeepLink.h"
+#include "net/Monitor.h"
+#include "net/NetHandler.h"
+#include "net/ZorovoCup.h"
+#include "net/leaderboards.h"
+#include "net/userInfo.h"
 #include "opponents/AIHandler.h"
 #include "opponents/AiAgent.h"
 #include "opponents/AiGkHandler.h"
@@ -18,11 +27,13 @@
 #include "play/SceneHandler.h"
 #include "play/SfxHandler.h"
 #include "play/UiDialogueManager.h"
+#include "play/Tournament.h"
 #include "play/VictoryAnimHandler.h"
 #include "play/VictoryHandler.h"
 #include "startup/InitialLoading.h"
 #include "startup/LoadingHandler.h"
 #include "startup/SetResolution.h"
+#include "ui/TimeManager.h"
 #include "ui/UiHandler.h"
 
 void RegisterGameBehaviours(BehaviourTypes& types) {
@@ -38,8 +49,10 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<VictoryHandler>();
     types.Add<VictoryAnimHandler>();
     types.Add<SfxHandler>();
+    types.Add<Tournament>();
     types.Add<UiDialogueManager>();
     types.Add<UiHandler>();
+    types.Add<TimeManager>();
     types.Add<MainMenuHandler>();
     types.Add<AiGkHandler>();
     types.Add<GkCenterHandler>();
@@ -50,4 +63,13 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<ObsHandler>();
     types.Add<ObsAvatarHandler>();
     types.Add<FigureMotion>();
+    types.Add<NetHandler>();
+    types.Add<userInfo>();
+    types.Add<leaderboards>();
+    types.Add<LoginDeepLink>();
+    types.Add<LeaderBoard>();
+    types.Add<LeaderboardBtn>();
+    types.Add<Monitor>();
+    types.Add<ZorovoCup>();
+    types.Add<Account>();
 }

@@ -1,5 +1,6 @@
 #include "tools/Bot.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -12,6 +13,7 @@
 #include "profile/ProfileKeys.h"
 #include "platform/ProfileStore.h"
 #include "startup/GameBehaviours.h"
+#include "ui/UiHandler.h"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +92,12 @@ BotAttempt Bot::PlayAt(int level, int part, const BotPlan& plan, float frameTime
 
 BotAttempt Bot::Drive(Game& game, const BotPlan& plan, float frameTime, const FrameHook& onFrame) {
     BotAttempt a;
+    // Taps reach the level once the shell's first-half-second tap blocker is gone.
+    float waited = 0;
+    for (int i = 0; i < 120 && UiHandler::instace && UiHandler::instace->Showing(UiHandler::instace->AntiTapPanel); i++) {
+        game.Tick(frameTime);
+        waited += frameTime;
+    }
     Entity* ballEntity = game.world.FindWithTag("Player");
     BallMainManager* ball = ballEntity ? ballEntity->Get<BallMainManager>() : nullptr;
     Entity* gmEntity = ball ? game.world.Get(ball->GameManager) : nullptr;
@@ -105,7 +113,7 @@ BotAttempt Bot::Drive(Game& game, const BotPlan& plan, float frameTime, const Fr
     const EntityId targetId = gm->Target.id;
     const int loads = game.scenes.LoadCount();
 
-    float t = 0, nextTap = 0.4f, pressTime = -1, releaseTime = -1;
+    float t = 0, nextTap = std::max(0.0f, 0.4f - waited), pressTime = -1, releaseTime = -1;
     bool tapHeld = false, stopped = false;
     const float limit = 30;
     while (t < limit) {

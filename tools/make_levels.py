@@ -13,6 +13,8 @@ import json
 import math
 import os
 
+import ui_panels
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 CONTENT = os.path.join(ROOT, "content")
 
@@ -146,6 +148,11 @@ MISSES = [
 ]
 
 
+def miss_captions():
+    """What ended a missed attempt, shown beside the red flash (see MISSES)."""
+    return [text(name, (40, 560, 640, 160), words, 64, active=False, hide_after=2.5) for name, words in MISSES]
+
+
 def level_ui(part_count):
     """The level's UI shell: score line, clock, counters, continue offer, captions, panels.
 
@@ -165,40 +172,7 @@ def level_ui(part_count):
         text("You", (160, 0, 100, 90), "YOU", 30, color=(1, 0.85, 0.1, 1)),
     ], active=False)
     clock = panel("Clock", (290, 124, 140, 50), (0, 0, 0, 0.55), children=[text("timer", (0, 0, 140, 50), "00:00", 34)])
-    coin = {"name": "BtnCoin", "widget": {"kind": "button", "rect": [530, 1180, 170, 70], "color": [0.1, 0.1, 0.1, 0.7],
-                                          "sprite": "pill"},
-            "children": [{"name": "Icon", "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "coin",
-                                                     "color": [1, 0.82, 0.1, 1]}},
-                         text("coinTxt", (60, 0, 105, 70), "0", 36)]}
-    heart = {"name": "BtnHeart", "widget": {"kind": "button", "rect": [20, 1180, 170, 70], "color": [1, 1, 1, 0.85],
-                                            "sprite": "pill"},
-             "children": [{"name": "Icon", "animator": {"controller": "heart", "enabled": False},
-                           "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "heart",
-                                      "color": [0.9, 0.1, 0.2, 1]}},
-                          text("heartTxt", (60, 0, 105, 70), "", 36)]}
-    cont = panel("PanelContinue", stretch=True, color=(0, 0, 0, 0.6), sprite="", active=False, children=[
-        text("Title", (60, 380, 600, 90), "Missed! Try this part again?", 44),
-        {"name": "ContinueBtn", "widget": {"kind": "button", "rect": [235, 520, 250, 250], "sprite": "circle",
-                                           "color": [0.1, 0.6, 0.25, 1], "fillRadial": True, "fillAmount": 1,
-                                           "onClick": {"target": "CanvasMenu", "method": "ContinueBtnAction"}},
-         "children": [text("Label", (0, 70, 250, 60), "Continue", 40), text("Price", (0, 130, 250, 50), "20 coins", 32)]},
-    ])
-    loading = panel("PanelLoading", stretch=True, color=(0.02, 0.1, 0.04, 0.92), sprite="", active=False,
-                    children=[text("Label", (0, 600, 720, 80), "Loading...", 48)])
-    final_comp = panel("PanelFinalLevelComp", stretch=True, color=(0, 0, 0, 0.7), sprite="", active=False, children=[
-        text("Title", (0, 300, 720, 100), "Full time!", 72),
-        text("team1resultF", (180, 450, 140, 120), "0", 96),
-        text("Dash", (320, 450, 80, 120), "-", 96),
-        text("team2resultF", (400, 450, 140, 120), "0", 96),
-        panel("RewardComp", (210, 620, 300, 90), (1, 0.82, 0.1, 0.9), children=[text("Label", (0, 0, 300, 90), "+50 coins", 44, color=(0.1, 0.1, 0.1, 1))]),
-        button("Next", (210, 800, 300, 110), "Next", "BtnFinalPanel"),
-    ])
-    final_train = panel("PanelFinalLevelTrain", stretch=True, color=(0, 0, 0, 0.7), sprite="", active=False, children=[
-        text("Title", (0, 300, 720, 100), "Training complete!", 64),
-        text("trainResultF", (0, 450, 720, 120), "0", 96),
-        panel("RewardTrain", (210, 620, 300, 90), (1, 0.82, 0.1, 0.9), children=[text("Label", (0, 0, 300, 90), "+30 coins", 44, color=(0.1, 0.1, 0.1, 1))]),
-        button("Next", (210, 800, 300, 110), "Next", "BtnFinalPanel"),
-    ])
+    coin, heart = ui_panels.counters(1180)
     captions = {"name": "Captions", "children": [
         panel("RedEffect", stretch=True, color=(0.9, 0.05, 0.05, 0.35), sprite="", active=False),
         text("Shoot0", (0, 900, 720, 100), "Shoot!", 80, active=False, hide_after=1.2),
@@ -210,31 +184,21 @@ def level_ui(part_count):
         text("TrainGoal0", (0, 500, 720, 140), "Nice one!", 90, active=False),
         text("TrainGoal1", (0, 500, 720, 140), "Well done!", 90, active=False),
     ]}
-    for name, words in MISSES:
-        captions["children"].append(text(name, (40, 560, 640, 160), words, 64, active=False, hide_after=2.5))
+    captions["children"] += miss_captions()
     for i in range(part_count):
         captions["children"].append(text("Pos%d" % i, (40, 200, 640, 150), "", 40, active=False, hide_after=2.5))
     ui_fields = {
-        "BtnCoin": "CanvasMenu/BtnCoin", "BtnHeart": "CanvasMenu/BtnHeart",
         "ResultComp": "CanvasMenu/ResultComp", "ResultTrain": "CanvasMenu/ResultTrain",
-        "PanelContinue": "CanvasMenu/PanelContinue", "ContinueBtn": "CanvasMenu/PanelContinue/ContinueBtn",
-        "PanelLoading": "CanvasMenu/PanelLoading",
-        "PanelFinalLevelTrain": "CanvasMenu/PanelFinalLevelTrain", "PanelFinalLevelComp": "CanvasMenu/PanelFinalLevelComp",
-        "heartTxt": "CanvasMenu/BtnHeart/heartTxt", "coinTxt": "CanvasMenu/BtnCoin/coinTxt",
         "team1result": "CanvasMenu/ResultComp/team1result", "team2result": "CanvasMenu/ResultComp/team2result",
         "TrainResult": "CanvasMenu/ResultTrain/TrainResult", "timer": "CanvasMenu/Clock/timer",
         "Team1Color": "CanvasMenu/ResultComp/Team1Color", "Team2Color": "CanvasMenu/ResultComp/Team2Color",
         "TrainColor": "CanvasMenu/ResultTrain/TrainColor",
-        "team1resultF": "CanvasMenu/PanelFinalLevelComp/team1resultF",
-        "team2resultF": "CanvasMenu/PanelFinalLevelComp/team2resultF",
-        "trainResultF": "CanvasMenu/PanelFinalLevelTrain/trainResultF",
-        "RewardComp": "CanvasMenu/PanelFinalLevelComp/RewardComp",
-        "RewardTrain": "CanvasMenu/PanelFinalLevelTrain/RewardTrain",
         "Colors": PALETTE, "forces": FORCES, "cuts": CUTS,
     }
+    ui_fields.update(ui_panels.level_fields())
     return {"name": "CanvasMenu", "widget": {"kind": "canvas"},
             "behaviours": [{"type": "UiHandler", "fields": ui_fields}],
-            "children": [score, train, clock, coin, heart, captions, cont, final_comp, final_train, loading]}
+            "children": [score, train, clock, coin, heart, captions] + ui_panels.level_panels()}
 
 
 def captions_manager(part_count):
@@ -627,22 +591,18 @@ def menu_scene():
         buttons.append(button("Level%d" % n, (75 + col * 200, 420 + row * 170, 170, 140), str(n), "LoadGame",
                               target="MainMenu", color=color, size=64, arg=n))
     main_panel = {"name": "MainPanel", "widget": {"kind": "panel", "stretch": True, "color": [0, 0, 0, 0]},
-                  "children": [text("Title", (0, 150, 720, 140), "zentrovale", 110),
-                               text("Subtitle", (0, 290, 720, 60), "Pick a level: green cup ties, blue training", 34)]
-                  + buttons}
-    coin = {"name": "BtnCoin", "widget": {"kind": "button", "rect": [530, 40, 170, 70], "color": [0.1, 0.1, 0.1, 0.7],
-                                          "sprite": "pill"},
-            "children": [{"name": "Icon", "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "coin",
-                                                     "color": [1, 0.82, 0.1, 1]}},
-                         text("coinTxt", (60, 0, 105, 70), "0", 36)]}
-    loading = panel("PanelLoading", stretch=True, color=(0.02, 0.1, 0.04, 0.92), sprite="", active=False,
-                    children=[text("Label", (0, 600, 720, 80), "Loading...", 48)])
+                  "children": [text("Title", (0, 250, 720, 140), "zentrovale", 110)] + ui_panels.main_panel_buttons()}
+    level_map = {"name": "LevelMap", "active": False,
+                 "widget": {"kind": "panel", "stretch": True, "color": [0, 0, 0, 0], "raycastTarget": False},
+                 "children": [text("Subtitle", (0, 290, 720, 60), "Pick a level: green cup ties, blue training", 34),
+                              button("Back", (20, 1180, 170, 80), "Back", "Backbtn", color=(0.35, 0.38, 0.45, 1))]
+                 + buttons}
+    fields = {"MainPanel": "CanvasMenu/MainPanel", "Colors": PALETTE, "forces": FORCES, "cuts": CUTS}
+    fields.update(ui_panels.menu_fields())
     canvas = {"name": "CanvasMenu", "widget": {"kind": "canvas"},
-              "behaviours": [{"type": "UiHandler", "fields": {
-                  "BtnCoin": "CanvasMenu/BtnCoin", "coinTxt": "CanvasMenu/BtnCoin/coinTxt",
-                  "MainPanel": "CanvasMenu/MainPanel", "PanelLoading": "CanvasMenu/PanelLoading",
-                  "Colors": PALETTE, "forces": FORCES, "cuts": CUTS}}],
-              "children": [main_panel, coin, loading, {"template": "WaitingCover", "name": "UI_Loading"}]}
+              "behaviours": [{"type": "UiHandler", "fields": fields}],
+              "children": [main_panel, level_map] + ui_panels.menu_panels()
+              + [{"template": "WaitingCover", "name": "UI_Loading"}]}
     return {"scene": "Menu", "render": {"fog": True, "fogStart": 50, "fogEnd": 100, "fogColor": [0.62, 0.75, 0.9, 1]},
             "gravity": [0, -23.5, 0],
             "entities": [
@@ -669,6 +629,7 @@ def main():
         scenes.append({"name": "%02d" % n, "file": "scenes/%02d.json" % n})
     write(os.path.join(CONTENT, "scenes", "Menu.json"), menu_scene())
     scenes.append({"name": "Menu", "file": "scenes/Menu.json"})
+    scenes.append({"name": "Tournament", "file": "scenes/Tournament.json"})  # written by make_tournament.py
     write(os.path.join(CONTENT, "scenes.json"), {"scenes": scenes})
 
 

@@ -12,6 +12,7 @@
 #include "platform/ProfileStore.h"
 #include "tools/Bot.h"
 #include "startup/GameBehaviours.h"
+#include "ui/UiHandler.h"
 
 namespace {
 
@@ -53,6 +54,9 @@ protected:
         prefs.SetInt(keys::ShortsKey(0), 2);
         ASSERT_TRUE(game->scenes.LoadNow(Bot::LevelScene(kLevel), error)) << error;
         game->Tick(kFrame);
+        // Taps reach the level once the shell's first-half-second blocker is gone, as for the bot.
+        UiHandler* ui = UiHandler::instace;
+        for (int i = 0; i < 120 && ui && ui->Showing(ui->AntiTapPanel); i++) game->Tick(kFrame);
     }
     void Seconds(float s) {
         for (float t = 0; t < s; t += kFrame) game->Tick(kFrame);

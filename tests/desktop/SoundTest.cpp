@@ -1,6 +1,7 @@
 // Synthesised sounds, the mixer's voices, and the volume and mute settings file.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <SDL.h>
@@ -133,5 +134,34 @@ TEST(SoundSettingsTest, MissingIsWrittenBadGivesDefaultsGoodIsRead) {
         EXPECT_FALSE(d.muted) << bad;
         EXPECT_EQ(lines.size(), 1u) << bad;
     }
+    fs::remove_all(dir.parent_path());
+}
+
+TEST(SoundSettingsTest, ACorruptFileIsKeptAsideAndADirectoryGivesTheDefaults) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("zv-sound-aside-" + std::to_string(::getpid())) / "config";
+    fs::remove_all(dir.parent_path());
+    fs::create_directories(dir);
+    std::vector<std::string> lines;
+    Log log([&](const std::string& l) { lines.push_back(l); });
+    std::string path = SoundSettings::PathIn(dir.string());
+
+    std::ofstream(path) << "{ \"volume\": ";
+    SoundSettings s = SoundSettings::Load(dir.string(), log);
+    EXPECT_FLOAT_EQ(s.volume, 0.8f);
+    int asides = 0;
+    for (const auto& e : fs::directory_iterator(dir)) asides += e.path().filename().string().rfind("sound.json.corrupt-", 0) == 0;
+    EXPECT_EQ(asides, 1) << "kept aside, as the profile is";
+    struct stat st;
+    ASSERT_EQ(stat(path.c_str(), &st), 0) << "the defaults are written in its place";
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    fs::remove(path);
+    fs::create_directories(path);
+    lines.clear();
+    SoundSettings d = SoundSettings::Load(dir.string(), log);
+    EXPECT_FLOAT_EQ(d.volume, 0.8f);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("is a directory"), std::string::npos) << lines[0];
     fs::remove_all(dir.parent_path());
 }

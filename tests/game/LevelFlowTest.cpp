@@ -32,6 +32,12 @@ protected:
         G().PinNextLoadSeed(1);  // the load the bot's plans were found on
         ASSERT_TRUE(G().scenes.LoadNow(Bot::LevelScene(level), error)) << error;
         G().Tick(kFrame);
+        WaitForTaps();
+    }
+    // The shell blocks taps for the level's first half second.
+    void WaitForTaps() {
+        UiHandler* ui = UiHandler::instace;
+        for (int i = 0; i < 120 && ui && ui->Showing(ui->AntiTapPanel); i++) G().Tick(kFrame);
     }
     Entity* BallEntity() { return G().world.FindWithTag("Player"); }
     BallMainManager* Ball() { return BallEntity()->Get<BallMainManager>(); }

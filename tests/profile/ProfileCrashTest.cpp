@@ -12,11 +12,13 @@
 #include <vector>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "platform/Log.h"
 #include "platform/Random.h"
 #include "profile/ProfileKeys.h"
 #include "platform/ProfileStore.h"
@@ -216,6 +218,48 @@ TEST(ProfileCrash, KilledWriterLosesNoAcknowledgedWrite) {
     for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
         EXPECT_EQ(e.path().string().find(".corrupt-"), std::string::npos) << e.path();
     }
+    fs::remove_all(dir);
+}
+
+// A file-size limit (ulimit -f) or a full disk: the process lives, the failure is told
+// once, and every change made meanwhile is saved with the first write that works again.
+TEST(ProfileCrash, WritesPastAFileSizeLimitAreKeptAndSavedWhenTheyCanBe) {
+    std::string dir = (fs::temp_directory_path() / "zv-profile-fsize-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    std::string file = dir + "/profile.db";
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        rlimit limit;
+        getrlimit(RLIMIT_FSIZE, &limit);
+        rlim_t hard = limit.rlim_max;
+        limit.rlim_cur = 96 * 1024;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        int failures = 0, notices = 0;
+        {
+            Log log([&](const std::string& line) { failures += line.find("could not save") != std::string::npos; });
+            ProfileStore store(file, &log);
+            for (int i = 0; i < 200; i++) {
+                store.SetString("k" + std::to_string(i), std::string(4000, char('a' + i % 26)));
+                notices += store.TakeSaveNotice();
+            }
+            if (store.UnsavedCount() == 0) _exit(10);  // the limit never bit
+            if (failures != 1 || notices != 1) _exit(11);
+            limit.rlim_cur = hard;
+            setrlimit(RLIMIT_FSIZE, &limit);
+            store.SetInt("after", 1);
+            if (store.UnsavedCount() != 0) _exit(12);
+        }
+        ProfileStore reopened(file);
+        for (int i = 0; i < 200; i++) {
+            if (reopened.GetString("k" + std::to_string(i)) != std::string(4000, char('a' + i % 26))) _exit(13);
+        }
+        _exit(reopened.GetInt("after") == 1 ? 0 : 14);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_FALSE(WIFSIGNALED(status)) << "killed by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no write failed, 11: not told exactly once, 12: backlog not saved, 13-14: lost";
     fs::remove_all(dir);
 }
 
