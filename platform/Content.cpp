@@ -761,6 +761,16 @@ public:
             }
         }
     }
+    void Field(const char* name, std::vector<std::string>& v) override {
+        if (const json* j = Take(name)) {
+            if (!j->is_array()) return Fail(name, "expected a list of texts");
+            v.clear();
+            for (const json& n : *j) {
+                if (!n.is_string()) return Fail(name, "expected a list of texts");
+                v.push_back(n.get<std::string>());
+            }
+        }
+    }
     void Field(const char* name, std::vector<Color>& v) override {
         if (const json* j = Take(name)) {
             if (!j->is_array()) return Fail(name, "expected a list of colours");

@@ -45,6 +45,7 @@ public:
     virtual void Field(const char* name, std::vector<Color>& v) = 0;
     virtual void Field(const char* name, std::vector<EntityRef>& v) = 0;
     virtual void Field(const char* name, std::vector<TemplateRef>& v) = 0;
+    virtual void Field(const char* name, std::vector<std::string>& v) { (void)name, (void)v; }
 
     // A number that must lie in [lo, hi] because the code converts or indexes with it: a
     // reader of authored values refuses others, any other visitor sees a plain field.

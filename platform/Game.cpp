@@ -24,6 +24,8 @@ Game::Game(const GameOptions& o)
       scenes(*this),
       analytics(o.paths.stateDir, log),
       permissions(o.paths.stateDir, log),
+      ads(o.seed),
+      activity(log),
       options(o) {
     time.localNow = o.start;
     links.launchUrl = o.launchUrl;
@@ -50,6 +52,9 @@ bool Game::Boot(std::string& error) {
     if (!content.LoadAll(options.contentDir, error)) {
         return false;
     }
+    if (!ads.Load(options.contentDir, options.paths.configDir, log, error)) {
+        return false;
+    }
     std::string profilePath = options.profilePath;
     if (profilePath.empty()) {
         profilePath = options.paths.dataDir + "/profile.db";
@@ -61,6 +66,10 @@ bool Game::Boot(std::string& error) {
 void Game::Tick(float realDelta) {
     time.BeginFrame(realDelta);
     input.BeginFrame();
+    ads.Advance(time.unscaledTime);
+    ads.screen.HandleInput(input, display.screenWidth, display.screenHeight);
+    mainThread.Drain();
+    ui.reservedBottom = ads.screen.bannerShowing ? AdScreen::kBannerHeight : 0;
     for (Entity* cam : world.FindAllWithTag("MainCamera")) {
         if (cam->camera) cam->camera->aspect = display.Aspect();
     }

@@ -3,6 +3,7 @@
 //
 // One frame (Tick), in this order:
 //   1. the clock advances (scaled and real time, the local date-time); queued input applies;
+//      the ad SDKs advance (a playing video takes the input); work handed to the main thread runs;
 //   2. Start runs for behaviours that have not started yet;
 //   3. physics ticks, as many as the scaled time calls for (at most maxStepsPerFrame), each
 //      after Start of what woke since the last one: FixedUpdate of every behaviour, one
@@ -18,6 +19,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/Activity.h"
+#include "platform/Ads.h"
 #include "platform/Analytics.h"
 #include "platform/Audio.h"
 #include "platform/BehaviourTypes.h"
@@ -27,6 +30,7 @@
 #include "platform/Input.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
+#include "platform/MainThread.h"
 #include "platform/Network.h"
 #include "platform/Paths.h"
 #include "platform/Permissions.h"
@@ -102,6 +106,9 @@ public:
     Analytics analytics;
     Permissions permissions;
     Network network;
+    MainThread mainThread;  // work handed over from other threads, run at the start of a frame
+    Ads ads;
+    Activity activity;  // the app's current activity: intents that leave the game
     Links links;
     Http http;  // handlers run only from Tick, so a game that ends drops answers still out
 

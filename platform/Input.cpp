@@ -54,3 +54,8 @@ void Input::EndFrame() {
     keysUp.clear();
     wheel = 0;
 }
+
+void Input::ClearFrame() {
+    // held state stays, so that a press and its release pair up across frames
+    EndFrame();
+}

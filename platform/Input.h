@@ -24,6 +24,7 @@ public:
 
     void BeginFrame();  // applies the queue
     void EndFrame();    // clears this frame's edges
+    void ClearFrame();  // this frame's presses, releases and keys went elsewhere (an ad's screen)
 
     bool GetPointerDown(int button) const { return button >= 0 && button < 2 && down[button]; }
     bool GetPointer(int button) const { return button >= 0 && button < 2 && held[button]; }

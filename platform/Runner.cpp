@@ -332,6 +332,8 @@ bool Runner::Execute(const std::string& text, std::string& error) {
             return false;
         }
         Emit({{"cmd", "screenshot"}, {"path", path}, {"saved", static_cast<bool>(screenshotHook)}});
+    } else if (cmd == "ad") {
+        if (!AdCommand(in, error)) return false;
     } else {
         error = "unknown command '" + cmd + "'";
         return false;

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,7 @@ public:
     std::function<bool(const std::string& path, std::string& error)> screenshotHook;
 
 private:
+    bool AdCommand(std::istringstream& in, std::string& error);  // RunnerAds.cpp
     bool ScreenPoint(const std::string& path, Vec2& p, std::string& error);
     void Emit(nlohmann::ordered_json j);
 

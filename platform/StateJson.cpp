@@ -26,6 +26,7 @@ public:
         Top()[n] = m ? ojson(m->name) : ojson(nullptr);
     }
     void Field(const char* n, std::vector<float>& v) override { Top()[n] = v; }
+    void Field(const char* n, std::vector<std::string>& v) override { Top()[n] = v; }
     void Field(const char* n, std::vector<Color>& v) override {
         ojson a = ojson::array();
         for (const Color& c : v) a.push_back(C(c));

@@ -26,7 +26,7 @@ static void FindCanvases(Entity& e, std::vector<Entity*>& out) {
 void Ui::Layout(World& world, int screenWidth, int screenHeight) {
     drawOrder.clear();
     float scale = std::min(screenWidth / kReferenceWidth, screenHeight / kReferenceHeight);
-    Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight)};
+    Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight) - reservedBottom * scale};
     std::vector<Entity*> canvases;
     for (Entity* root : world.Roots()) FindCanvases(*root, canvases);
     std::stable_sort(canvases.begin(), canvases.end(),

@@ -30,6 +30,9 @@ public:
     void SetScroll(Game& game, Entity& scrollView, float position);
     void Reset();
 
+    // Reference pixels at the bottom of the screen kept free of the UI (the banner strip).
+    float reservedBottom = 0;
+
 private:
     void LayoutChildren(Entity& e, const Rect& parent, float scale);
 

@@ -1,5 +1,12 @@
 #include "startup/GameBehaviours.h"
 
+#include "ads/AdAdmin.h"
+#include "ads/AdiveryHandler.h"
+#include "ads/BannerManager.h"
+#include "ads/TapsellHandler.h"
+#include "device/CheckConnection.h"
+#include "device/ConnectionError.h"
+#include "device/RateSystem.h"
 #include "menu/MainMenuHandler.h"
 #include "net/Account.h"
 #include "net/LeaderBoard.h"
@@ -72,4 +79,11 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<Monitor>();
     types.Add<ZorovoCup>();
     types.Add<Account>();
+    types.Add<AdAdmin>();
+    types.Add<TapsellHandler>();
+    types.Add<AdiveryHandler>();
+    types.Add<BannerManager>();
+    types.Add<RateSystem>();
+    types.Add<CheckConnection>();
+    types.Add<ConnectionError>();
 }

@@ -105,7 +105,8 @@ def tournament_ui():
         ("Menu", "Menu", "SendScoreAndReturnHome", {"color": ui_panels.GREY}),
         ("Again", "Play again", "RestartTour", {})])
     children = ([goals, clock, coin, heart, captions, ui_panels.anti_tap(), ui_panels.pause_button("BtnPause"),
-                 ui_panels.continue_panel()] + ui_panels.shops() + [pause, record, ui_panels.loading()])
+                 ui_panels.continue_panel()] + ui_panels.shops() + [pause, record, ui_panels.loading()]
+                + ui_panels.connection_parts())
     fields = {"timer": C + "Clock/timer", "GoalNumber": C + "Goals/GoalNumber",
               "Colors": PALETTE, "forces": FORCES, "cuts": CUTS}
     fields.update(ui_panels.level_fields())

@@ -147,11 +147,20 @@ def final_panels():
     return [comp, train]
 
 
+def connection_parts():
+    """A play scene's connection banner (shown while the device is offline, by the checker
+    beside it) and the waiting cover that a rewarded video's request keeps up."""
+    banner = panel("NoInternetIngame", (110, 190, 500, 70), RED, sprite="pill", active=False,
+                   children=[text("Label", (0, 0, 500, 70), "No internet connection", 34)])
+    checker = {"name": "ConnectionCheck", "behaviours": [{"type": "CheckConnection"}]}
+    return [banner, checker, {"template": "WaitingCover", "name": "UI_Loading"}]
+
+
 def level_panels():
     """Placed after the level's HUD and captions so that they draw above them."""
     go_home = card_panel("PanelGoHome", "Leave the level?", ["Your progress in this level is lost."],
                          [("Stay", "Stay", "BtnGoHomeCancel", {"color": GREY}), ("Leave", "Leave", "BtnGoHome", {"color": RED})])
-    return ([anti_tap(), pause_button("BtnPause"), continue_panel()] + final_panels() + shops() + [go_home, loading()])
+    return ([anti_tap(), pause_button("BtnPause"), continue_panel()] + final_panels() + shops() + [go_home, loading()] + connection_parts())
 
 
 def level_fields():
@@ -160,6 +169,7 @@ def level_fields():
         "PanelGoHome": C + "PanelGoHome", "AntiTapPanel": C + "AntiTapPanel",
         "PanelContinue": C + "PanelContinue", "ContinueBtn": C + "PanelContinue/Card/ContinueBtn",
         "PanelLoading": C + "PanelLoading",
+        "NoInternetIngame": C + "NoInternetIngame", "UI_Loading": C + "UI_Loading",
         "PanelFinalLevelTrain": C + "PanelFinalLevelTrain", "PanelFinalLevelComp": C + "PanelFinalLevelComp",
         "team1resultF": C + "PanelFinalLevelComp/Card/team1resultF",
         "team2resultF": C + "PanelFinalLevelComp/Card/team2resultF",
@@ -187,15 +197,22 @@ def menu_panels():
                       ("Play", "Play", "OpenCupScene", {})])
     cup_board = card_panel("CupLeaderboard", "Cup board", ["This week's best Cup runs."],
                            [("Close", "Close", "ClosePanel", {"color": GREY})], height=760)
+    # OK restarts the game from its start-up scene
     no_net = card_panel("NoInternet", "No connection", ["Check your connection and try again."],
-                        [("Close", "OK", "ClosePanel", {})])
+                        [("Close", "OK", "OkBtn", {"target": C + "NoInternet"})])
+    no_net["behaviours"] = [{"type": "ConnectionError"}]
     maintenance = card_panel("ServerMaintenance", "Maintenance", ["The game server is being updated.",
                                                                   "Please come back a little later."],
                              [("Close", "OK", "ClosePanel", {})])
     account = card_panel("AccountPanel", "Account", ["Sign in to keep your coins safe."],
                          [("Close", "Close", "ClosePanel", {"color": GREY})])
+    stars = [dict(button("Star%d" % n, (45 + 105 * (n - 1), 230, 90, 90), "%d" % n, "RateBtn",
+                         target=C + "RatingPanel", color=GOLD, size=30, arg=n)) for n in range(1, 6)]
+    for star in stars:
+        star["widget"]["sprite"] = "star"
     rating = card_panel("RatingPanel", "Enjoying the game?", ["Tell us what you think."],
-                        [("Close", "Later", "ClosePanel", {"color": GREY})])
+                        [("Close", "Later", "ClosePanel", {"color": GREY})], extra=stars)
+    rating["behaviours"] = [{"type": "RateSystem"}]
     cup_prize = card_panel("CupReward", "You won a prize!", ["Your Cup run finished on the podium."],
                            [("Close", "Great", "ClosePanel", {})],
                            extra=[text("CupRewardName", (20, 200, 560, 70), "", 44, color=GOLD),
@@ -229,7 +246,7 @@ def menu_fields():
         "RatingPanel": C + "RatingPanel", "CupReward": C + "CupReward", "TournamentReward": C + "TournamentReward",
         "CupRewardName": C + "CupReward/Card/CupRewardName", "CupCoinRewardTxt": C + "CupReward/Card/CupCoinRewardTxt",
         "CoinRewardTxt": C + "TournamentReward/Card/CoinRewardTxt", "ButtonCup": C + "MainPanel/ButtonCup",
-        "ReturnHome": C + "LevelMap", "PanelLoading": C + "PanelLoading",
+        "ReturnHome": C + "LevelMap", "PanelLoading": C + "PanelLoading", "UI_Loading": C + "UI_Loading",
     })
     return f
 

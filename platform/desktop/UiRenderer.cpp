@@ -322,6 +322,54 @@ void UiRenderer::Draw(Game& game, int w, int h) {
     }
     Flush();
     glDisable(GL_SCISSOR_TEST);
+    DrawAds(game);
+    Flush();
     glDisable(GL_BLEND);
     glBindVertexArray(0);
+}
+
+void UiRenderer::Caption(const std::string& text, const Rect& r, float fontSize, const Color& c) {
+    Widget w;
+    w.kind = WidgetKind::Text;
+    w.text = text;
+    w.fontSize = fontSize;
+    Text(w, r, c, 0);
+}
+
+void UiRenderer::DrawAds(Game& game) {
+    const AdScreen& ads = game.ads.screen;
+    int sw = std::max(1, game.display.screenWidth), sh = std::max(1, game.display.screenHeight);
+    if (ads.bannerShowing && !ads.VideoShowing()) {
+        Rect strip = ToPixels(AdScreen::BannerStrip(sw, sh));
+        Shape(strip, {0.97f, 0.97f, 0.94f, 1}, kBox, 0, 1, 0, 0.12f);
+        Rect tag{strip.x + 12 * scale, strip.y + 12 * scale, 56 * scale, 30 * scale};
+        Shape(tag, {0.95f, 0.7f, 0.1f, 1}, kBox, 6 * scale);
+        Caption("Ad", tag, 20, {0.1f, 0.1f, 0.1f, 1});
+        Caption(ads.bannerText, {strip.x + 80 * scale, strip.y, strip.w - 100 * scale, strip.h}, 28, {0.15f, 0.2f, 0.3f, 1});
+    }
+    if (!ads.VideoShowing()) return;
+    double now = game.time.unscaledTime;
+    float progress = ads.Progress(now);
+    Rect all{0, 0, static_cast<float>(width), static_cast<float>(height)};
+    Shape(all, {0.04f, 0.05f, 0.09f, 1}, kBox, 0, 1, 0, 0.35f);
+    // the "video": a ball rolling across a strip of pitch, as long as the video runs
+    Rect pitch{0, height * 0.35f, static_cast<float>(width), height * 0.3f};
+    Shape(pitch, {0.12f, 0.5f, 0.2f, 1}, kBox, 0, 1, 0, 0.25f);
+    float t = static_cast<float>(now);
+    float bx = width * (0.1f + 0.8f * progress);
+    float by = pitch.y + pitch.h * (0.55f - 0.3f * std::fabs(std::sin(t * 3.0f)));
+    float br = 34 * scale;
+    Shape({bx - br, by - br, 2 * br, 2 * br}, {0.98f, 0.98f, 0.98f, 1}, kCircle, br);
+    const AdVideo& v = ads.Video();
+    Caption(v.network, {0, height * 0.12f, static_cast<float>(width), 90 * scale}, 64, {1, 1, 1, 1});
+    Caption("Rewarded video", {0, height * 0.12f + 90 * scale, static_cast<float>(width), 60 * scale}, 34, {0.8f, 0.85f, 0.9f, 1});
+    float left = std::max(0.0f, v.length * (1 - progress));
+    std::string status = ads.Completed() ? "Reward earned - close the video" : std::to_string(static_cast<int>(std::ceil(left))) + " s";
+    Caption(status, {0, height * 0.72f, static_cast<float>(width), 70 * scale}, 40, {1, 0.9f, 0.5f, 1});
+    Rect bar = ToPixels(AdScreen::ProgressBar(sw, sh));
+    Shape(bar, {1, 1, 1, 0.25f}, kBox, bar.h / 2);
+    Shape(bar, {0.3f, 0.85f, 0.35f, 1}, kBox, bar.h / 2, progress, 1);
+    Rect close = ToPixels(AdScreen::CloseButton(sw, sh));
+    Shape(close, {0, 0, 0, 0.6f}, kCircle, close.w / 2);
+    Caption("X", close, 44, {1, 1, 1, 1});
 }

@@ -45,6 +45,9 @@ private:
     };
 
     void DrawWidget(const Entity& e);
+    // The ad SDKs' screen on top of everything: the banner strip, the full-screen video.
+    void DrawAds(Game& game);
+    void Caption(const std::string& text, const Rect& r, float fontSize, const Color& c);
     void Shape(const Rect& r, const Color& c, int shape, float radius = 0, float fill = 1, int fillMode = 0, float gradient = 0,
                float feather = 0);
     void Look(const Widget& w, const Rect& r, const Color& c, bool button);
