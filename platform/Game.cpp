@@ -143,6 +143,7 @@ void Game::FixedTick() {
     physics.Step();
     world.PullPhysics();
     world.DispatchContacts();
+    motion.Record(world);
 }
 
 void Game::Pause(bool paused) {

@@ -30,6 +30,7 @@
 #include "platform/Input.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
+#include "platform/MotionHistory.h"
 #include "platform/MainThread.h"
 #include "platform/Network.h"
 #include "platform/Paths.h"
@@ -105,6 +106,7 @@ public:
     Ui ui;
     Analytics analytics;
     Permissions permissions;
+    MotionHistory motion;  // for drawing between physics steps; off unless a window switches it on
     Network network;
     MainThread mainThread;  // work handed over from other threads, run at the start of a frame
     Ads ads;

@@ -10,6 +10,7 @@
 #include "play/BallMainManager.h"
 #include "play/GameManager.h"
 #include "play/SceneHandler.h"
+#include "play/Tournament.h"
 #include "profile/ProfileKeys.h"
 #include "platform/ProfileStore.h"
 #include "startup/GameBehaviours.h"
@@ -41,7 +42,8 @@ struct BotGame {
     std::unique_ptr<Game> game;
     std::string error;
 
-    BotGame(const BotSetup& setup, int level, int part) {
+    BotGame(const BotSetup& setup, int level, int part) : BotGame(setup, Bot::LevelScene(level), part) {}
+    BotGame(const BotSetup& setup, const std::string& scene, int part) {
         fs::path dir = fs::path(setup.workDir) / "attempt";
         std::error_code ec;
         fs::remove_all(dir, ec);
@@ -63,7 +65,7 @@ struct BotGame {
         prefs.SetInt(keys::Part, part);
         prefs.SetInt(keys::Heart, 5);
         game->PinNextLoadSeed(setup.seed);
-        if (!game->scenes.LoadNow(Bot::LevelScene(level), error)) game.reset();
+        if (!game->scenes.LoadNow(scene, error)) game.reset();
     }
 };
 
@@ -182,17 +184,53 @@ BotAttempt Bot::Drive(Game& game, const BotPlan& plan, float frameTime, const Fr
 }
 
 std::optional<BotPlan> Bot::Solve(int level, int part, int* attempts) {
+    return Search([&](const BotPlan& plan, float frameTime) { return PlayAt(level, part, plan, frameTime); }, attempts);
+}
+
+BotAttempt Bot::PlayTournamentPart(const std::string& part, const BotPlan& plan, float frameTime) {
+    if (frameTime <= 0) frameTime = setup.frameTime;
+    BotGame g(setup, "Tournament", 0);
+    BotAttempt a;
+    Tournament* loader = g.game ? g.game->world.Find("Tournament")->Get<Tournament>() : nullptr;
+    if (!loader) {
+        a.outcome = "error: " + (g.game ? std::string("no part loader") : g.error);
+        return a;
+    }
+    // One band of one pool that holds only this part.
+    std::vector<TemplateRef> all = loader->EasyParts;
+    all.insert(all.end(), loader->MediumParts.begin(), loader->MediumParts.end());
+    all.insert(all.end(), loader->HardParts.begin(), loader->HardParts.end());
+    loader->EasyParts.clear();
+    for (const TemplateRef& t : all) {
+        if (t.name == part) loader->EasyParts = {t};
+    }
+    if (loader->EasyParts.empty()) {
+        a.outcome = "error: no part " + part;
+        return a;
+    }
+    loader->TourHandeler = {{0, 2147483647, 1}};
+    g.game->Tick(frameTime);
+    return Drive(*g.game, plan, frameTime, onFrame);
+}
+
+std::optional<BotPlan> Bot::SolveTournamentPart(const std::string& part, int* attempts) {
+    return Search([&](const BotPlan& plan, float frameTime) { return PlayTournamentPart(part, plan, frameTime); },
+                  attempts);
+}
+
+std::optional<BotPlan> Bot::Search(const std::function<BotAttempt(const BotPlan&, float frameTime)>& play,
+                                   int* attempts) {
     int count = 0;
     for (float interval : {0.45f, 0.3f, 0.2f, 0.65f}) {
         for (float hold : {0.05f, 0.45f, 0.65f, 0.8f, 0.25f}) {
             bool armedOnce = false;
             for (float press = 0.05f; press < 3.2f; press += 0.1f) {
                 BotPlan plan{interval, press, hold};
-                BotAttempt a = Play(level, part, plan);
+                BotAttempt a = play(plan, 1.0f / 60);
                 count++;
                 armedOnce = armedOnce || a.armed;
                 // A plan must win however fast the game is drawn.
-                if (a.goal && PlayAt(level, part, plan, kSlowFrame).goal) {
+                if (a.goal && play(plan, kSlowFrame).goal) {
                     if (attempts) *attempts = count;
                     return plan;
                 }

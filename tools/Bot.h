@@ -57,11 +57,14 @@ public:
     // onFrame, if set, sees every frame of the attempt, and whether the ball has been kicked.
     using FrameHook = std::function<void(Game&, bool kicked)>;
     static BotAttempt Drive(Game& game, const BotPlan& plan, float frameTime = 1.0f / 60, const FrameHook& onFrame = {});
-    // The first plan of a fixed search order that scores, both at the setup's frame time and at
-    // 1/30 s, or none.
+    // The first plan of a fixed search order that scores both at 1/60 s and at 1/30 s, or none.
     std::optional<BotPlan> Solve(int level, int part, int* attempts = nullptr);
     // The share of sampled press times and holds that score, with the dribble of a good plan.
     float Difficulty(int level, int part, int samples, const BotPlan* dribble = nullptr);
+
+    // A part template of the Tournament's pools, played alone in the scene "Tournament".
+    BotAttempt PlayTournamentPart(const std::string& part, const BotPlan& plan, float frameTime = 0);
+    std::optional<BotPlan> SolveTournamentPart(const std::string& part, int* attempts = nullptr);
 
     // Each finished attempt, for the demo's printout.
     std::function<void(int level, int part, const BotPlan&, const BotAttempt&)> onAttempt;
@@ -69,5 +72,8 @@ public:
     FrameHook onFrame;
 
 private:
+    static std::optional<BotPlan> Search(const std::function<BotAttempt(const BotPlan&, float frameTime)>& play,
+                                         int* attempts);
+
     BotSetup setup;
 };

@@ -1,6 +1,8 @@
 // zentrovale-bot: plays the levels through the player's input.
 //   zentrovale-bot solve [--levels A-B]        finds a scoring plan for every part and writes
 //                                               content/solutions.json
+//   zentrovale-bot tournament                  the same for every part of the Tournament's pools:
+//                                               content/tournament_solutions.json
 //   zentrovale-bot difficulty [--samples N] [--levels A-B] [--out FILE]
 //                                               the share of sampled timings that score, per part
 //   zentrovale-bot demo [--levels A-B]          plays and prints every attempt
@@ -40,9 +42,52 @@ static int LevelCount(const std::string& contentDir) {
     return n;
 }
 
+// Every part of the Tournament's pools, solved at the abilities its pool is meant for (easy at
+// Force and Cut 0, medium at 2, hard at 4): content/tournament_solutions.json.
+static int SolveTournament(const std::string& contentDir, const fs::path& work, const std::string& out) {
+    std::ifstream in(contentDir + "/scenes/Tournament.json");
+    ojson scene = ojson::parse(in, nullptr, false);
+    ojson fields;
+    if (scene.is_object() && scene["entities"].is_array()) {
+        for (const auto& e : scene["entities"]) {
+            if (e.value("name", "") == "Tournament") fields = e["behaviours"][0]["fields"];
+        }
+    }
+    if (!fields.is_object()) {
+        std::fprintf(stderr, "zentrovale-bot: no part loader in the Tournament scene\n");
+        return 2;
+    }
+    ojson parts = ojson::object();
+    bool allSolved = true;
+    const char* pools[] = {"EasyParts", "MediumParts", "HardParts"};
+    for (int d = 0; d < 3; d++) {
+        BotSetup setup;
+        setup.contentDir = contentDir;
+        setup.workDir = work.string();
+        setup.forceLevel = setup.cutLevel = 2 * d;
+        Bot bot(setup);
+        for (const auto& name : fields[pools[d]]) {
+            int attempts = 0;
+            std::optional<BotPlan> plan = bot.SolveTournamentPart(name.get<std::string>(), &attempts);
+            if (!plan) {
+                allSolved = false;
+                std::fprintf(stderr, "%s: no scoring plan found in %d attempts\n", name.get<std::string>().c_str(), attempts);
+                continue;
+            }
+            std::printf("%s: %s (%d attempts)\n", name.get<std::string>().c_str(), plan->ToString().c_str(), attempts);
+            parts[name.get<std::string>()] = {{"forceLevel", setup.forceLevel}, {"cutLevel", setup.cutLevel},
+                                              {"tapInterval", plan->tapInterval}, {"pressAt", plan->pressAt}, {"hold", plan->hold}};
+        }
+    }
+    std::string path = out.empty() ? contentDir + "/tournament_solutions.json" : out;
+    std::ofstream(path) << ojson{{"parts", parts}}.dump(1) << "\n";
+    std::printf("wrote %s\n", path.c_str());
+    return allSolved ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: zentrovale-bot solve|difficulty|demo [--levels A-B] [--samples N] [--out FILE]\n");
+        std::fprintf(stderr, "usage: zentrovale-bot solve|tournament|difficulty|demo [--levels A-B] [--samples N] [--out FILE]\n");
         return 2;
     }
     std::string mode = argv[1];
@@ -66,6 +111,12 @@ int main(int argc, char** argv) {
     }
     fs::path work = fs::temp_directory_path() / ("zentrovale-bot-" + std::to_string(::getpid()));
     fs::create_directories(work);
+    if (mode == "tournament") {
+        int rc = SolveTournament(contentDir, work, out);
+        std::error_code ec;
+        fs::remove_all(work, ec);
+        return rc;
+    }
 
     ojson solutions = ojson::object();
     std::string report = "level part force  cut  scoring share\n";

@@ -172,7 +172,7 @@ def level_ui(part_count):
         text("You", (160, 0, 100, 90), "YOU", 30, color=(1, 0.85, 0.1, 1)),
     ], active=False)
     clock = panel("Clock", (290, 124, 140, 50), (0, 0, 0, 0.55), children=[text("timer", (0, 0, 140, 50), "00:00", 34)])
-    coin, heart = ui_panels.counters(1180)
+    coin, heart = ui_panels.counters(ui_panels.LEVEL_COUNTERS_Y)
     captions = {"name": "Captions", "children": [
         panel("RedEffect", stretch=True, color=(0.9, 0.05, 0.05, 0.35), sprite="", active=False),
         text("Shoot0", (0, 900, 720, 100), "Shoot!", 80, active=False, hide_after=1.2),

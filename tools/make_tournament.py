@@ -34,7 +34,7 @@ EASY = [
 # Medium: bigger walls, one chaser, one moving obstacle, a faster sweep.
 MEDIUM = [
     P("free", (-6, -62), sweep=(7, 3), wall=[(-3, -40), (-1.5, -40), (0, -40)]),
-    P("open", (0, -62), sweep=(7, 3), chasers=[(6, -48, 5.0, "tackle")]),
+    P("open", (0, -58), sweep=(7, 3), chasers=[(7, -44, 4.5, "tackle")]),
     P("penalty", (0, -26.4), sweep=(8, 3.5)),
     P("open", (0, -46), sweep=(7, 3), obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=2.5, LimitMove=6, **SLIDE)]),
     P("free", (7, -64), sweep=(7, 3.2), wall=[(1, -42), (2.5, -42), (4, -42)]),
@@ -56,7 +56,7 @@ HARD = [
       obstacles=[ob("ObstaclePost", 0, 0, -14, RotateSpeed=40, **SPIN)]),
     P("open", (-8, -45), sweep=(8, 3.8), obstacles=[ob("ObstaclePost", -3, 0, -25, RotateSpeed=30, **SPIN),
                                                              ob("ObstaclePost", 4, 0, -22, ScaleSpeed=0.5, MaxScale=2, **GROW)]),
-    P("open", (8, -76), sweep=(8, 4), chasers=[(2, -60, 6.0, "tackle")],
+    P("open", (8, -68), sweep=(8, 4), chasers=[(-2, -56, 5.0, "tackle")],
       obstacles=[ob("ObstacleFigure", -3, 0, -14, MoveSpeed=2, LimitMove=4, **SLIDE)]),
     P("free", (-8, -72), sweep=(8, 4), wall=[(-5, -50), (-3.5, -50), (-2, -50), (-0.5, -50), (1, -50)]),
 ]
@@ -84,7 +84,7 @@ def tournament_ui():
     goals = panel("Goals", (250, 30, 220, 90), (0.05, 0.08, 0.2, 0.85), children=[
         text("Label", (10, 0, 110, 90), "Goals", 30), text("GoalNumber", (120, 0, 90, 90), "0", 56)])
     clock = panel("Clock", (290, 124, 140, 50), (0, 0, 0, 0.55), children=[text("timer", (0, 0, 140, 50), "00:00", 34)])
-    coin, heart = ui_panels.counters(1180)
+    coin, heart = ui_panels.counters(ui_panels.LEVEL_COUNTERS_Y)
     captions = {"name": "Captions", "children": [
         panel("RedEffect", stretch=True, color=(0.9, 0.05, 0.05, 0.35), sprite="", active=False),
         text("Shoot0", (0, 900, 720, 100), "Shoot!", 80, active=False, hide_after=1.2),

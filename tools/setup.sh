@@ -7,7 +7,8 @@ packages=(
   build-essential cmake pkg-config
   libbullet-dev libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-dev libstb-dev
   libharfbuzz-dev libfribidi-dev libfreetype-dev fonts-noto-core fonts-farsiweb
-  libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev
+  libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev
+  libhiredis-dev redis-server
   libgtest-dev libgmock-dev libbenchmark-dev xvfb ccache
 )
 

@@ -25,6 +25,7 @@ GOLD = (1, 0.82, 0.1, 1)
 RED = (0.75, 0.15, 0.15, 1)
 GREY = (0.35, 0.38, 0.45, 1)
 C = "CanvasMenu/"
+LEVEL_COUNTERS_Y = 1090  # above the ad banner strip along the bottom of a level
 
 
 def card_panel(name, title, body, buttons, height=560, extra=()):
@@ -60,7 +61,8 @@ def counters(y):
                            "widget": {"kind": "image", "rect": [10, 10, 50, 50], "sprite": "heart",
                                       "color": [0.9, 0.1, 0.2, 1]}},
                           text("heartTxt", (60, 0, 105, 70), "", 36),
-                          text("Timer", (0, 72, 170, 36), "", 28, active=False)]}
+                          # under the counter at the top of the screen, above it at the bottom
+                          text("Timer", (0, 72 if y < 640 else -40, 170, 36), "", 28, active=False)]}
     return [coin, heart]
 
 

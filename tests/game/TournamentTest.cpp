@@ -2,12 +2,16 @@
 // with a part of the right pool, the run clock across reloads, the continue that runs out into
 // the run record, the pause panel and going back to the menu.
 
+#include <fstream>
 #include <set>
+
+#include <nlohmann/json.hpp>
 
 #include "GameFixture.h"
 #include "play/GameManager.h"
 #include "play/Tournament.h"
 #include "profile/ProfileKeys.h"
+#include "tools/Bot.h"
 #include "ui/UiHandler.h"
 
 class TournamentTest : public GameFixture {
@@ -178,4 +182,36 @@ TEST_F(TournamentTest, LeavingMidRunDropsItInTheMenuAndOfflineTheEntryFallsBack)
     UiHandler& ui = *UiHandler::instace;
     EXPECT_TRUE(ui.Showing(ui.NoInternet));
     EXPECT_FALSE(ui.Showing(ui.TournamentEnter));
+}
+
+// Each part of the pools scores with the plan the bot found for it, at the abilities its pool is
+// meant for (content/tournament_solutions.json; after changing the pools run
+// tools/make_tournament.py and zentrovale-bot tournament).
+TEST_F(TournamentTest, EveryPoolPartIsWinnableWithItsStoredPlan) {
+    std::ifstream in(std::string(ZV_CONTENT_DIR) + "/tournament_solutions.json");
+    nlohmann::json solutions = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(solutions.is_object() && solutions["parts"].is_object());
+    StartRun();
+    std::vector<std::string> names;
+    for (const auto* pool : {&Loader().EasyParts, &Loader().MediumParts, &Loader().HardParts}) {
+        for (const TemplateRef& part : *pool) names.push_back(part.name);
+    }
+    runner.reset();  // the bot's games run alone: the shell is one per app
+    int checked = 0;
+    for (const std::string& name : names) {
+        {
+            SCOPED_TRACE(name);
+            const nlohmann::json& p = solutions["parts"][name];
+            ASSERT_TRUE(p.is_object()) << "no stored plan";
+            BotSetup setup;
+            setup.workDir = (dir / "bot").string();
+            setup.forceLevel = p["forceLevel"].get<int>();
+            setup.cutLevel = p["cutLevel"].get<int>();
+            BotPlan plan{p["tapInterval"].get<float>(), p["pressAt"].get<float>(), p["hold"].get<float>()};
+            BotAttempt a = Bot(setup).PlayTournamentPart(name, plan);
+            EXPECT_TRUE(a.goal) << plan.ToString() << " -> " << a.outcome;
+            checked++;
+        }
+    }
+    EXPECT_GE(checked, 24);
 }
