@@ -11,7 +11,6 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Game.h"
-#include "startup/GameBehaviours.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -80,6 +79,24 @@ static json LevelScene() {
     return {{"scene", "Level"}, {"entities", entities}};
 }
 
+// The pitch, a ball and n kinematic boxes sliding to and fro.
+static json MoversScene(int n) {
+    json entities = json::array();
+    entities.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 6, -14}}, {"camera", json::object()}});
+    entities.push_back({{"name", "Pitch"}, {"collider", {{"shape", "box"}, {"size", {80, 1, 120}}}}, {"position", {0, -0.5, 0}}});
+    entities.push_back({{"name", "Ball"},
+                        {"tag", "Player"},
+                        {"position", {0, 0.5, 0}},
+                        {"body", {{"kind", "dynamic"}, {"mass", 1}, {"continuous", true}}},
+                        {"collider", {{"shape", "sphere"}, {"radius", 0.5}}}});
+    for (int i = 0; i < n; i++) {
+        entities.push_back(Box("Mover" + std::to_string(i), -8.0f + float(i % 30) * 0.55f, 10.0f + float(i / 30) * 2.5f, true));
+    }
+    return {{"scene", "Movers" + std::to_string(n)}, {"entities", entities}};
+}
+
+static const int kMovers[] = {10, 30, 100, 300, 1000};
+
 struct BenchGame {
     fs::path dir;
     std::unique_ptr<Game> game;
@@ -89,8 +106,13 @@ struct BenchGame {
         fs::create_directories(dir / "content" / "scenes");
         fs::create_directories(dir / "content" / "templates");
         std::ofstream(dir / "content" / "materials.json") << R"({"materials": {}})";
-        std::ofstream(dir / "content" / "scenes.json")
-            << R"({"scenes": [{"name": "Level", "file": "scenes/Level.json"}, {"name": "Other", "file": "scenes/Other.json"}]})";
+        json list = json::array({{{"name", "Level"}, {"file", "scenes/Level.json"}}, {{"name", "Other"}, {"file", "scenes/Other.json"}}});
+        for (int n : kMovers) {
+            std::string name = "Movers" + std::to_string(n);
+            list.push_back({{"name", name}, {"file", "scenes/" + name + ".json"}});
+            std::ofstream(dir / "content" / "scenes" / (name + ".json")) << MoversScene(n).dump();
+        }
+        std::ofstream(dir / "content" / "scenes.json") << json{{"scenes", list}}.dump();
         std::ofstream(dir / "content" / "scenes" / "Level.json") << LevelScene().dump();
         std::ofstream(dir / "content" / "scenes" / "Other.json") << R"({"scene": "Other"})";
         GameOptions o;
@@ -98,7 +120,6 @@ struct BenchGame {
         o.paths = Paths::Under((dir / "data").string());
         o.logSink = [](const std::string&) {};
         game = std::make_unique<Game>(o);
-        RegisterGameBehaviours(game->types);
         game->types.Add<BenchSlider>();
         std::string error;
         if (!game->Boot(error)) {
@@ -133,3 +154,40 @@ static void BM_BusyFrameTick(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_BusyFrameTick)->Unit(benchmark::kMicrosecond);
+
+// One frame with one physics step, n kinematic movers: the cost should grow in step with n.
+static void BM_MoversFrame(benchmark::State& state) {
+    BenchGame b;
+    std::string error;
+    if (!b.game->scenes.LoadNow("Movers" + std::to_string(state.range(0)), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    b.game->Tick(1.0f / 60);
+    for (auto _ : state) {
+        b.game->Tick(0.02f);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));  // movers a second
+}
+BENCHMARK(BM_MoversFrame)->Arg(10)->Arg(30)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+// Tearing down a scene of n entities (roots with four children each, a behaviour on each root):
+// linear in n.
+static void BM_SceneTeardown(benchmark::State& state) {
+    BenchGame b;
+    int n = int(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        b.game->world.BeginBuild();
+        for (int i = 0; i < n / 5; i++) {
+            Entity* root = b.game->world.Create("Root" + std::to_string(i));
+            b.game->world.Add<BenchSlider>(*root);
+            for (int c = 0; c < 4; c++) b.game->world.Create("Child", root);
+        }
+        b.game->world.FinishBuild();
+        state.ResumeTiming();
+        b.game->world.DestroyScene();
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+BENCHMARK(BM_SceneTeardown)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);

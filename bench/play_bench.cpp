@@ -2,7 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cctype>
 #include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/Game.h"
 #include "profile/ProfileKeys.h"
@@ -61,3 +65,57 @@ static void BM_PlayFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
+
+// Every level in the scene list: the reload of a part (the largest level sets the goal) and a
+// frame of play (the heaviest one does). Level n is at position n of the list.
+static void BM_LevelReload(benchmark::State& state) {
+    LevelGame g(0);
+    std::string error;
+    std::string level = g.game->scenes.NameAt(int(state.range(0)));
+    for (auto _ : state) {
+        if (!g.game->scenes.LoadNow(level, error)) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+    }
+    state.counters["entities"] = g.game->world.Count();
+}
+
+static void BM_LevelFrame(benchmark::State& state) {
+    LevelGame g(0);
+    std::string error;
+    if (!g.game->scenes.LoadNow(g.game->scenes.NameAt(int(state.range(0))), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    for (int i = 0; i < 30; i++) g.game->Tick(1.0f / 60);
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame % 40 == 0) g.game->input.QueuePointerDown(0, 360, 760);
+        if (frame % 40 == 1) g.game->input.QueuePointerUp(0, 360, 760);
+        g.game->Tick(1.0f / 60);
+        frame++;
+    }
+}
+
+// Levels are the scene list's entries named by their number.
+static int LevelCount() {
+    std::ifstream in(std::string(ZV_CONTENT_DIR) + "/scenes.json");
+    nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+    int levels = 0;
+    if (list.is_object() && list["scenes"].is_array()) {
+        for (auto& s : list["scenes"]) {
+            std::string name = s.value("name", "");
+            if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])) && name.find('-') == std::string::npos) levels++;
+        }
+    }
+    return levels;
+}
+
+static const bool registered = [] {
+    for (int level = 1; level <= LevelCount(); level++) {
+        benchmark::RegisterBenchmark("BM_LevelReload", BM_LevelReload)->Arg(level)->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame)->Arg(level)->Unit(benchmark::kMicrosecond);
+    }
+    return true;
+}();

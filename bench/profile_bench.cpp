@@ -69,6 +69,7 @@ void TimeWrites(benchmark::State& state, int hz, const std::function<void(Profil
         }
     }
     ReportCalls(state, micros);
+    state.counters["lock_waits"] = store.LockWaits();
     // The background checkpoint keeps the log from growing with the number of writes.
     std::error_code ignored;
     state.counters["wal_kib"] = double(std::filesystem::file_size(dir.path + "/profile.db-wal", ignored)) / 1024;
@@ -82,6 +83,30 @@ BENCHMARK(BM_ProfileWriteTimer)->UseManualTime()->Unit(benchmark::kMicrosecond);
 // Five seconds of frames at 240 Hz: long enough for the log to reach its limit once.
 void BM_ProfileWriteTimerEveryFrame(benchmark::State& state) { TimeWrites(state, 240, SetTimer); }
 BENCHMARK(BM_ProfileWriteTimerEveryFrame)->UseManualTime()->Iterations(1200)->Unit(benchmark::kMicrosecond);
+
+// 100,000 frames, one write each, the rest of the frame spent elsewhere (100 us here), and a
+// scene load every 600 frames (ten seconds of play), where the game starts the log over. The
+// load's own cost is not a write's and is left out.
+void BM_ProfileWritesOnePerFrame(benchmark::State& state) {
+    BenchDir dir;
+    ProfileStore store(dir.path + "/profile.db");
+    Fill(store);
+    std::vector<double> micros;
+    int frame = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        SetTimer(store, frame++);
+        auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - start).count());
+        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+        if (frame % 600 == 0) store.RestartLog(false);
+    }
+    ReportCalls(state, micros);
+    state.counters["lock_waits"] = store.LockWaits();
+    state.counters["over_1ms"] = double(std::count_if(micros.begin(), micros.end(), [](double us) { return us > 1000; }));
+}
+BENCHMARK(BM_ProfileWritesOnePerFrame)->UseManualTime()->Iterations(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_ProfileWriteText(benchmark::State& state) {
     TimeWrites(state, 0, [](ProfileStore& store, int frame) {

@@ -653,6 +653,8 @@ bool Content::ParseEntityAt(const json& src, const std::string& where, EntityDes
                 break;
             }
             if (!ApplyFields(*probe, bd.fields, *this, nullptr, nullptr, where + ": " + bd.type, error)) break;
+            bd.converted = CaptureFields(*probe, bd.fields);
+            bd.isConverted = true;
             out.behaviours.push_back(std::move(bd));
         }
     }
@@ -747,6 +749,16 @@ public:
             if (!j->is_string()) return Fail(name, "expected a material name");
             v.index = content.MaterialIndex(j->get<std::string>());
             if (v.index < 0) Fail(name, "no material '" + j->get<std::string>() + "'");
+        }
+    }
+    void Field(const char* name, std::vector<int>& v) override {
+        if (const json* j = Take(name)) {
+            if (!j->is_array()) return Fail(name, "expected a list of whole numbers");
+            v.clear();
+            for (const json& n : *j) {
+                if (!n.is_number_integer()) return Fail(name, "expected a list of whole numbers");
+                v.push_back(n.get<int>());
+            }
         }
     }
     void Field(const char* name, std::vector<float>& v) override {

@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Components.h"
+#include "platform/FieldValues.h"
 #include "platform/Physics.h"
 #include "platform/Widget.h"
 
@@ -42,6 +43,8 @@ class World;
 struct BehaviourDesc {
     std::string type;
     nlohmann::json fields = nlohmann::json::object();
+    std::vector<FieldValue> converted;  // the fields as read, when converted is set
+    bool isConverted = false;           // false: each load reads fields
 };
 
 struct EntityDesc {

@@ -41,6 +41,7 @@ public:
     virtual void Field(const char* name, EntityRef& v) = 0;
     virtual void Field(const char* name, TemplateRef& v) = 0;
     virtual void Field(const char* name, MaterialRef& v) = 0;
+    virtual void Field(const char* name, std::vector<int>& v) = 0;
     virtual void Field(const char* name, std::vector<float>& v) = 0;
     virtual void Field(const char* name, std::vector<Color>& v) = 0;
     virtual void Field(const char* name, std::vector<EntityRef>& v) = 0;

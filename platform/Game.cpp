@@ -2,10 +2,13 @@
 
 #include "platform/AudioSource.h"
 #include "platform/AutoDestroy.h"
+#include "platform/EffectOnEnable.h"
 #include "platform/GroundMarker.h"
 #include "platform/HideAfter.h"
 #include "platform/PanZoomCamera.h"
 #include "platform/ProfileStore.h"
+#include "platform/TrailEmitter.h"
+#include "platform/WorldPin.h"
 
 // Entities just made, each with its description and the root its references start from.
 using MadeList = std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>>;
@@ -41,6 +44,9 @@ void RegisterPlatformBehaviours(BehaviourTypes& types) {
     types.Add<HideAfter>();
     types.Add<GroundMarker>();
     types.Add<PanZoomCamera>();
+    types.Add<WorldPin>();
+    types.Add<TrailEmitter>();
+    types.Add<EffectOnEnable>();
 }
 
 Game::~Game() {
@@ -54,6 +60,9 @@ bool Game::Boot(std::string& error) {
     }
     if (!ads.Load(options.contentDir, options.paths.configDir, log, error)) {
         return false;
+    }
+    if (options.offline || Network::OfflineSetting(options.paths.configDir, log)) {
+        network.SetMode(Network::Mode::Unreachable);
     }
     std::string profilePath = options.profilePath;
     if (profilePath.empty()) {
@@ -151,6 +160,7 @@ void Game::Pause(bool paused) {
     for (Behaviour* b : ticking) {
         if (b->IsActiveAndEnabled()) b->OnApplicationPause(paused);
     }
+    if (paused && prefs) prefs->RestartLog(true);
 }
 
 void Game::Quit() {
@@ -159,6 +169,7 @@ void Game::Quit() {
     for (Behaviour* b : ticking) {
         if (b->IsActiveAndEnabled()) b->OnApplicationQuit();
     }
+    if (prefs) prefs->RestartLog(true);
 }
 
 Entity* Game::MainCamera() const {
@@ -227,6 +238,7 @@ static uint64_t NameHash(const std::string& s) {
 }
 
 void Game::LoadSceneDesc(const SceneDesc& desc) {
+    if (prefs) prefs->RestartLog(false);  // the log stops growing here rather than in a frame's write
     world.DestroyScene();
     ui.Reset();
     physics.ResetIfEmpty();
@@ -277,7 +289,9 @@ Entity* Game::CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
 
 static bool ResolveBinding(World& world, Entity* self, Entity* root, Binding& b) {
     if (!b.IsSet()) return true;  // nothing to call: nothing to find
-    Entity* t = b.targetPath.empty() ? self : ResolveEntityPath(world, root, b.targetPath);
+    Entity* t = b.targetPath.empty() ? self
+                : root && b.targetPath == "." ? root
+                : ResolveEntityPath(world, root, b.targetPath);
     if (t) b.target = t->Id();
     if (b.argPath.empty()) return t != nullptr;
     Entity* arg = ResolveEntityPath(world, root, b.argPath);
@@ -291,13 +305,14 @@ static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& 
     for (auto& [e, info] : made) {
         const EntityDesc& desc = *info.first;
         Entity* root = info.second ? info.second : copyRoot;
-        std::string where = "entity '" + world.PathOf(*e) + "'";
+        auto where = [&] { return "entity '" + world.PathOf(*e) + "'"; };
         for (const BehaviourDesc& bd : desc.behaviours) {
             std::unique_ptr<Behaviour> b = game.types.Make(bd.type);
             if (!b) continue;  // checked when the content was read
             Behaviour* raw = world.AddBehaviour(*e, std::move(b));
+            if (bd.isConverted && ApplyConvertedFields(*raw, bd.converted, world, root)) continue;
             std::string fieldError;
-            if (!ApplyFields(*raw, bd.fields, game.content, &world, root, where + ": " + bd.type, fieldError) && error.empty()) {
+            if (!ApplyFields(*raw, bd.fields, game.content, &world, root, where() + ": " + bd.type, fieldError) && error.empty()) {
                 error = fieldError;
             }
         }
@@ -305,7 +320,7 @@ static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& 
             Widget& w = *e->widget;
             for (Binding* b : {&w.onClick, &w.onDown, &w.onUp, &w.onValueChanged}) {
                 if (!ResolveBinding(world, e, root, *b) && error.empty()) {
-                    error = where + ": widget: no entity '" + b->targetPath + "' or '" + b->argPath + "' for '" +
+                    error = where() + ": widget: no entity '" + b->targetPath + "' or '" + b->argPath + "' for '" +
                             b->method + "'";
                 }
             }

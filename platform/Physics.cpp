@@ -122,10 +122,25 @@ float SegmentSegmentDistSq(const btVector3& p1, const btVector3& q1, const btVec
 
 }  // namespace
 
+// Kept for the life of the Physics: building them allocates Bullet's pools, and they carry no
+// state that a world's simulation depends on once the world's objects are gone.
+struct Physics::Pools {
+    btDefaultCollisionConfiguration config{PoolSizes()};
+    btCollisionDispatcher dispatcher{&config};
+
+    // A set piece keeps some dozens of pairs in contact; past the pools Bullet allocates.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
+    }
+};
+
 struct Physics::Impl {
     float step;
-    btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    btDefaultCollisionConfiguration& config;
+    btCollisionDispatcher& dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     World world{&dispatcher, &broadphase, &solver, &config};
@@ -136,7 +151,7 @@ struct Physics::Impl {
     std::vector<uint64_t> scratch;
     std::vector<Contact> newContacts;
 
-    explicit Impl(float fixedStep) : step(fixedStep) {}
+    Impl(float fixedStep, Pools& pools) : step(fixedStep), config(pools.config), dispatcher(pools.dispatcher) {}
     ~Impl() {
         for (Object& o : objects) {
             RemoveFromWorld(o);
@@ -289,7 +304,8 @@ struct Physics::Impl {
     }
 };
 
-Physics::Physics(float fixedStep, Vec3 gravity) : impl(std::make_unique<Impl>(fixedStep > 0 ? fixedStep : 0.02f)) {
+Physics::Physics(float fixedStep, Vec3 gravity)
+    : pools(std::make_unique<Pools>()), impl(std::make_unique<Impl>(fixedStep > 0 ? fixedStep : 0.02f, *pools)) {
     // Static objects sleep in Bullet and keep their bounds until SetPose or SetScale moves them.
     impl->world.setForceUpdateAllAabbs(false);
     SetGravity(gravity);
@@ -303,7 +319,8 @@ bool Physics::ResetIfEmpty() {
     }
     float step = impl->step;
     btVector3 g = impl->world.getGravity();
-    impl = std::make_unique<Impl>(step);
+    impl.reset();  // its world goes before the next one uses the dispatcher
+    impl = std::make_unique<Impl>(step, *pools);
     impl->world.setForceUpdateAllAabbs(false);
     impl->world.setGravity(g);
     return true;

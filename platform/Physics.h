@@ -58,8 +58,9 @@ public:
     Physics(const Physics&) = delete;
     Physics& operator=(const Physics&) = delete;
 
-    // A fresh Bullet world when no object is left, so that what follows does not depend on
-    // what was simulated before. False, and nothing changes, while objects remain.
+    // A fresh Bullet world, broadphase and solver when no object is left, so that what follows
+    // does not depend on what was simulated before. False, and nothing changes, while objects
+    // remain.
     bool ResetIfEmpty();
 
     void SetGravity(const Vec3& g);
@@ -100,6 +101,9 @@ public:
     const std::vector<Contact>& NewContacts() const;
 
 private:
+    struct Pools;
     struct Impl;
-    std::unique_ptr<Impl> impl;
+    std::unique_ptr<Pools> pools;  // the collision configuration and dispatcher, kept across worlds
+    std::unique_ptr<Impl> impl;    // world, broadphase and solver: new for each scene
+
 };

@@ -22,8 +22,11 @@
 
 // Wake the checkpoint thread after this many writes; it also wakes every second.
 static const int kCheckpointWrites = 500;
-// A log of more frames (about 4 KiB each) than this gets a checkpoint that waits.
-static const int kLogFramesLimit = 1000;
+// A log of more frames (about 4 KiB each) than this is let start over by the next write, which
+// then syncs once; scene loads and pauses start it over long before.
+static const int kLogFramesLimit = 20000;
+// A scene load starts the log over once this many writes have gone into it.
+static const int kRestartWrites = 200;
 // Marks the file as a zentrovale profile ("ZVPF"); rewriting it is a harmless write.
 static const char* kTouch = "PRAGMA application_id = 1515606086";
 
@@ -106,9 +109,12 @@ static std::string ColumnText(sqlite3_stmt* st, int column) {
 
 // SQLite's own wait sleeps 1, 2, 5, 10 ms and on: far past a lock held for a millisecond,
 // which a frame cannot afford. Poll finely instead, for about a second.
-static int WaitBriefly(void*, int tries) {
+static int WaitBriefly(void* waits, int tries) {
     if (tries >= 5000) {
         return 0;
+    }
+    if (waits && tries == 0) {
+        ++*static_cast<int*>(waits);
     }
     std::this_thread::sleep_for(std::chrono::microseconds(100));
     return 1;
@@ -188,7 +194,7 @@ ProfileStore::Open ProfileStore::OpenFile(std::string& why) {
         why = Describe(db, rc);
         return IsCorruption(rc) ? Open::Corrupt : Open::Unavailable;
     }
-    sqlite3_busy_handler(db, WaitBriefly, nullptr);  // a late write beats a lost one
+    sqlite3_busy_handler(db, WaitBriefly, &lockWaits);  // a late write beats a lost one
 
     // Check and load before anything is written, so a damaged file is set aside unchanged.
     std::string check;
@@ -215,6 +221,7 @@ ProfileStore::Open ProfileStore::OpenFile(std::string& why) {
     const char* setup =
         "PRAGMA synchronous=NORMAL;"
         "PRAGMA wal_autocheckpoint=0;"
+        "PRAGMA journal_size_limit=4194304;"
         "CREATE TABLE IF NOT EXISTS prefs(key TEXT PRIMARY KEY, type TEXT NOT NULL, value)"
         " WITHOUT ROWID;";
     if (sqlite3_exec(db, setup, nullptr, nullptr, nullptr) != SQLITE_OK ||
@@ -495,6 +502,7 @@ bool ProfileStore::Step(sqlite3_stmt* st) {
         return false;
     }
 
+    writesSinceRestart++;
     int failed = 0;
     {
         std::lock_guard<std::mutex> lock(mutex);
@@ -525,14 +533,20 @@ void ProfileStore::StartCheckpointer() {
         rc = sqlite3_exec(checkpointDb, "PRAGMA schema_version", nullptr, nullptr, nullptr);  // opens the WAL
         sqlite3_busy_handler(checkpointDb, WaitBriefly, nullptr);
     }
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_open_v2(path.c_str(), &holderDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+        if (rc == SQLITE_OK) sqlite3_busy_handler(holderDb, WaitBriefly, nullptr);
+    }
     if (rc != SQLITE_OK) {
         Error("profile: no background checkpoint (" + Describe(checkpointDb, rc) +
               "); writes will checkpoint as they go");
+        sqlite3_close(holderDb);
         sqlite3_close(checkpointDb);
-        checkpointDb = nullptr;
+        holderDb = checkpointDb = nullptr;
         sqlite3_exec(db, "PRAGMA wal_autocheckpoint=1000", nullptr, nullptr, nullptr);
         return;
     }
+    Hold(true);
     checkpointer = std::thread([this] { CheckpointLoop(); });
 }
 
@@ -545,8 +559,10 @@ void ProfileStore::StopCheckpointer() {
         wake.notify_one();
         checkpointer.join();
     }
+    Hold(false);
+    sqlite3_close(holderDb);
     sqlite3_close(checkpointDb);
-    checkpointDb = nullptr;
+    holderDb = checkpointDb = nullptr;
 }
 
 void ProfileStore::CheckpointLoop() {
@@ -567,24 +583,54 @@ void ProfileStore::CheckpointLoop() {
     }
 }
 
-// Copies the log into the database without waiting on the writer (PASSIVE), plus two
-// steps that keep the log small without putting a sync into a frame's write:
-// - Whoever writes the first frame of a fresh log syncs its header. So after a full copy
-//   this thread starts the log over itself, with a one-page write (the application id,
-//   rewritten unchanged).
-// - Writes that never pause (a run without vsync) never let PASSIVE copy everything.
-//   Past a limit, FULL holds the writer back once, for the newest frames and one sync.
+// A read kept open on holderDb. While it lasts, a frame's write never finds the log fully
+// copied, so it never starts the log over, which would sync the log's header inside that write.
+// Taken while the log holds frames not yet copied, so that it reads from the log.
+void ProfileStore::Hold(bool on) {
+    if (!holderDb || holding == on) {
+        return;
+    }
+    if (on) {
+        holding = sqlite3_exec(holderDb, "BEGIN; SELECT count(*) FROM prefs;", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!holding) sqlite3_exec(holderDb, "ROLLBACK", nullptr, nullptr, nullptr);
+    } else {
+        sqlite3_exec(holderDb, "COMMIT", nullptr, nullptr, nullptr);
+        holding = false;
+    }
+}
+
+// Copies the log into the database without ever holding the writer back (PASSIVE). The read
+// is taken again first, at the log's end, so the copy goes up to there.
 int ProfileStore::Checkpoint() {
+    std::lock_guard<std::mutex> lock(checkpointMutex);
     int logFrames = 0;
     int copied = 0;
+    Hold(false);
+    Hold(true);
     int rc = sqlite3_wal_checkpoint_v2(checkpointDb, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logFrames, &copied);
     if (rc == SQLITE_OK && logFrames > kLogFramesLimit) {
-        rc = sqlite3_wal_checkpoint_v2(checkpointDb, nullptr, SQLITE_CHECKPOINT_FULL, &logFrames, &copied);
-    }
-    if (rc == SQLITE_OK && logFrames > 0 && copied == logFrames) {
-        rc = sqlite3_exec(checkpointDb, kTouch, nullptr, nullptr, nullptr);
+        Hold(false);  // until the next round, after the write that starts the log over
     }
     return rc;
+}
+
+void ProfileStore::RestartLog(bool always) {
+    if (!db || (!always && writesSinceRestart < kRestartWrites) || writesSinceRestart == 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(checkpointMutex);
+    Hold(false);
+    // RESTART, not TRUNCATE: the log's blocks stay allocated for the next writes to reuse;
+    // journal_size_limit trims a log that grew past it.
+    int rc = sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+    // The first write of the new log syncs its header: this one, rather than a frame's.
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, kTouch, nullptr, nullptr, nullptr);
+    Hold(true);
+    if (rc == SQLITE_OK) {
+        writesSinceRestart = 0;
+    } else if (rc != SQLITE_BUSY) {
+        Error(std::string("profile: checkpoint failed: ") + sqlite3_errstr(rc));
+    }
 }
 
 void ProfileStore::Info(const std::string& line) const {

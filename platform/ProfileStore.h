@@ -5,8 +5,10 @@
 // WAL-mode file with synchronous=NORMAL, so it has survived a crash of the process the
 // moment the call returns (a power loss may still take the last writes). SQLite's
 // automatic checkpoint is off because it can stall the writing call for milliseconds;
-// a background thread checkpoints from its own connection instead, after every 500
-// writes or each second.
+// a background thread copies the log into the database from its own connection instead,
+// after every 500 writes or each second, in a way that never holds a write back. The log
+// is started over (which waits on readers and syncs) only by RestartLog, which the game
+// calls where a stall does no harm: at scene loads, pauses and quit.
 //
 // Types: a read with another type than the stored one logs the key and both types and
 // returns the read's default. A Set with another type replaces the value and its type.
@@ -56,6 +58,13 @@ public:
     void DeleteKey(const std::string& key);
     void DeleteAll();
 
+    // Copies the whole log into the database and starts it over, so it stops growing. With
+    // always false (a scene load) only once some writes have gone into it.
+    void RestartLog(bool always);
+
+    // How many calls have had to wait for a lock on the file (none while only this game uses it).
+    int LockWaits() const { return lockWaits; }
+
     // False when the file could not be used: nothing is saved this run.
     bool Persistent() const { return db != nullptr; }
 
@@ -96,6 +105,7 @@ private:
     void StopCheckpointer();
     void CheckpointLoop();
     int Checkpoint();
+    void Hold(bool on);
 
     void Info(const std::string& line) const;
     void Error(const std::string& line) const;
@@ -115,8 +125,15 @@ private:
     std::unordered_set<std::string> unsaved;
     bool unsavedDeleteAll = false;
 
-    // The checkpoint thread owns checkpointDb; the rest below is shared under mutex.
+    int writesSinceRestart = 0;
+    int lockWaits = 0;
+
+    // checkpointDb and holderDb are used under checkpointMutex, by the checkpoint thread and
+    // by RestartLog; the rest below is shared under mutex.
+    std::mutex checkpointMutex;
     sqlite3* checkpointDb = nullptr;
+    sqlite3* holderDb = nullptr;
+    bool holding = false;
     std::thread checkpointer;
     std::mutex mutex;
     std::condition_variable wake;

@@ -1,6 +1,7 @@
 #include "platform/Runner.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <istream>
@@ -30,15 +31,25 @@ Runner::Runner(const Options& o) : options(o) {
     g.contentDir = o.contentDir;
     g.paths = o.dataDir.empty() ? Paths::FromEnvironment() : Paths::Under(o.dataDir);
     g.start = o.start;
+    g.offline = o.offline;
+    g.backendAddress = o.backendAddress;
+    g.launchUrl = o.launchUrl;
     if (o.quietLog) g.logSink = [](const std::string&) {};
     game = std::make_unique<Game>(g);
     if (o.registerTypes) o.registerTypes(game->types);
     game->log.SetKeepLines(true);
+    if (!o.openBrowser) game->links.opener = [](const std::string&) {};
 }
 
 Runner::~Runner() = default;
 
-bool Runner::Boot(std::string& error) { return game->Boot(error); }
+bool Runner::Boot(std::string& error) {
+    if (!game->Boot(error)) return false;
+    if (!options.linkSocket.empty() && !linkSocket.Listen(options.linkSocket, game->links)) {
+        game->log.Info("links of a second start are not received (another game listens)");
+    }
+    return true;
+}
 
 void Runner::Emit(ojson j) {
     ojson head;
@@ -332,8 +343,41 @@ bool Runner::Execute(const std::string& text, std::string& error) {
             return false;
         }
         Emit({{"cmd", "screenshot"}, {"path", path}, {"saved", static_cast<bool>(screenshotHook)}});
+    } else if (cmd == "link") {
+        std::string url = Rest(in);
+        if (url.empty()) {
+            error = "link: expected an address";
+            return false;
+        }
+        g.links.Post(url);
+    } else if (cmd == "net_wait") {
+        double bound = 10;
+        std::string extra;
+        if (in >> bound) {
+            if (in >> extra || !(bound > 0 && bound <= 600)) {
+                error = "net_wait: at most one number of seconds, 0 to 600";
+                return false;
+            }
+        }
+        // Frames until no request is out, blocking on the answers between frames.
+        auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(bound);
+        int frames = 0;
+        do {
+            Frames(1);
+            frames++;
+            if (g.http.InFlight() > 0) g.http.WaitForAnswer(0.05);
+        } while ((g.http.InFlight() > 0 || frames < 2) && std::chrono::steady_clock::now() < until);
+        Emit({{"cmd", "net_wait"}, {"settled", g.http.InFlight() == 0}, {"frames", frames}});
+    } else if (cmd == "opened") {
+        if (!noMore()) return false;
+        Emit({{"cmd", "opened"}, {"addresses", g.links.opened}});
     } else if (cmd == "ad") {
         if (!AdCommand(in, error)) return false;
+    } else if (cmd == "activity") {
+        if (!noMore()) return false;
+        ojson list = ojson::array();
+        for (const Intent& i : g.activity.started) list.push_back({{"action", i.action}, {"data", i.data.text}});
+        Emit({{"cmd", "activity"}, {"started", list}});
     } else {
         error = "unknown command '" + cmd + "'";
         return false;

@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Game.h"
+#include "platform/LinkSocket.h"
 
 class Runner {
 public:
@@ -21,8 +22,13 @@ public:
         std::string contentDir;  // empty: the build's content
         DateTime start = DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
         bool quietLog = false;   // keep the game's log out of stderr
+        bool offline = false;    // the device reports no internet
         // Adds the game's behaviour types to a new Game before it boots.
         std::function<void(BehaviourTypes&)> registerTypes;
+        std::string backendAddress;  // the backend's base address; empty: none
+        std::string launchUrl;       // the link the game was started with
+        bool openBrowser = false;    // addresses really open in the browser (else only recorded)
+        std::string linkSocket;      // listen here for the links of a second start; empty: not
     };
 
     explicit Runner(const Options& options);
@@ -54,6 +60,7 @@ private:
 
     Options options;
     std::unique_ptr<Game> game;
+    LinkSocket linkSocket;  // stops before the game goes
     float frameTime = 1.0f / 60.0f;
     int line = 0;
     size_t logShown = 0;

@@ -25,6 +25,7 @@ public:
         Material* m = game.GetMaterial(v);
         Top()[n] = m ? ojson(m->name) : ojson(nullptr);
     }
+    void Field(const char* n, std::vector<int>& v) override { Top()[n] = v; }
     void Field(const char* n, std::vector<float>& v) override { Top()[n] = v; }
     void Field(const char* n, std::vector<std::string>& v) override { Top()[n] = v; }
     void Field(const char* n, std::vector<Color>& v) override {

@@ -26,6 +26,7 @@ Entity* World::Create(const std::string& name, Entity* parent) {
     e->name = name;
     e->createdAt = game.time.time;
     order.push_back(index);
+    live++;
     if (parent) {
         e->parent = parent->id;
         parent->children.push_back(e->id);
@@ -119,7 +120,7 @@ Entity* World::Get(EntityId id) const {
 Entity* World::Find(const std::string& name) const {
     for (int i : order) {
         Entity* e = slots[i].entity.get();
-        if (e->name == name && e->ActiveInHierarchy()) return e;
+        if (e && e->name == name && e->ActiveInHierarchy()) return e;
     }
     return nullptr;
 }
@@ -127,7 +128,7 @@ Entity* World::Find(const std::string& name) const {
 Entity* World::FindWithTag(const std::string& tag) const {
     for (int i : order) {
         Entity* e = slots[i].entity.get();
-        if (e->tag == tag && e->ActiveInHierarchy()) return e;
+        if (e && e->tag == tag && e->ActiveInHierarchy()) return e;
     }
     return nullptr;
 }
@@ -136,7 +137,7 @@ std::vector<Entity*> World::FindAllWithTag(const std::string& tag) const {
     std::vector<Entity*> out;
     for (int i : order) {
         Entity* e = slots[i].entity.get();
-        if (e->tag == tag && e->ActiveInHierarchy()) out.push_back(e);
+        if (e && e->tag == tag && e->ActiveInHierarchy()) out.push_back(e);
     }
     return out;
 }
@@ -147,7 +148,7 @@ Entity* World::FindPath(const std::string& path) const {
     std::string first = path.substr(0, slash);
     for (int i : order) {
         Entity* e = slots[i].entity.get();
-        if (e->dying) continue;
+        if (!e || e->dying) continue;
         if (slash == std::string::npos) {
             if (e->name == first) return e;
             continue;
@@ -162,12 +163,12 @@ std::vector<Entity*> World::Roots() const {
     std::vector<Entity*> out;
     for (int i : order) {
         Entity* e = slots[i].entity.get();
-        if (!e->parent.IsSet()) out.push_back(e);
+        if (e && !e->parent.IsSet()) out.push_back(e);
     }
     return out;
 }
 
-int World::Count() const { return static_cast<int>(order.size()); }
+int World::Count() const { return live; }
 
 std::string World::PathOf(const Entity& e) const {
     std::string path = e.name;
@@ -241,13 +242,16 @@ void World::Free(Entity& e) {
     int index = e.id.index;
     slots[index].entity.reset();
     slots[index].generation++;
-    freeSlots.push_back(index);
-    // Out of the creation order at once: later OnDisable and OnDestroy calls of the same flush
-    // may look entities up, or create one in this very slot.
-    order.erase(std::remove(order.begin(), order.end(), index), order.end());
+    live--;
+    // The slot stays empty in the creation order until the flush ends, so that teardown is one
+    // pass over the order rather than one erase per entity; walks of the order skip it, and
+    // nothing made meanwhile reuses it.
+    freed.push_back(index);
 }
 
 void World::FlushDestroyed() {
+    if (flushing) return;  // an OnDestroy that flushes: the outer flush finishes the work
+    flushing = true;
     while (!dying.empty()) {
         std::vector<EntityId> batch;
         batch.swap(dying);  // OnDestroy may destroy more
@@ -255,7 +259,11 @@ void World::FlushDestroyed() {
             if (Entity* e = Get(id)) Free(*e);
         }
     }
+    flushing = false;
+    if (freed.empty()) return;
     order.erase(std::remove_if(order.begin(), order.end(), [&](int i) { return !slots[i].entity; }), order.end());
+    freeSlots.insert(freeSlots.end(), freed.begin(), freed.end());
+    freed.clear();
 }
 
 void World::DestroyScene() {
@@ -272,6 +280,7 @@ void World::DestroyAll() {
 
 void World::PushPhysics() {
     for (int i : order) {
+        if (!slots[i].entity) continue;
         Entity& e = *slots[i].entity;
         if (e.physicsHandle < 0) continue;
         bool want = e.ActiveInHierarchy() && e.collider->enabled;
@@ -294,6 +303,7 @@ void World::PushPhysics() {
 
 void World::PullPhysics() {
     for (int i : order) {
+        if (!slots[i].entity) continue;
         Entity& e = *slots[i].entity;
         if (e.physicsHandle < 0 || physics.Kind(e.physicsHandle) != BodyKind::Dynamic) continue;
         if (!physics.InWorld(e.physicsHandle)) continue;
@@ -345,6 +355,7 @@ void World::DispatchContacts() {
 void World::CollectTicking(std::vector<Behaviour*>& out) const {
     out.clear();
     for (int i : order) {
+        if (!slots[i].entity) continue;
         Entity& e = *slots[i].entity;
         if (!e.ActiveInHierarchy()) continue;
         for (const auto& b : e.behaviours) {

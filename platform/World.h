@@ -81,7 +81,10 @@ private:
     Physics& physics;
     std::vector<Slot> slots;
     std::vector<int> freeSlots;
-    std::vector<int> order;  // occupied slots in creation order
+    std::vector<int> order;  // occupied slots in creation order (and, during a flush, freed ones)
+    std::vector<int> freed;  // slots freed by the flush under way
+    int live = 0;
+    bool flushing = false;
     std::vector<EntityId> dying;
     std::vector<EntityId> building;
     int buildDepth = 0;

@@ -320,7 +320,7 @@ void Backend::Routes() {
                guarded([this, user, now, b, cup](const httplib::Request& req, httplib::Response& res) {
                    std::string id = user(req);
                    json j = Body(req);
-                   int goal = IntField(j, "goal", 1, 4095);
+                   int goal = IntField(j, "goal", 1, 1023);
                    auto r = j.find("record");
                    if (r == j.end() || !r->is_number() || !std::isfinite(r->get<double>()) || r->get<double>() < 0 ||
                        r->get<double>() > 86400) {

@@ -178,8 +178,38 @@ std::vector<BoardRow> RedisStore::Top(const std::string& board, int64_t week, in
     if (count <= 0) return rows;
     std::string key = BoardKey(board, week);
     Reply ids = Run({"ZREVRANGE", key, "0", std::to_string(count - 1)});
+    // Every row's account and score in one round trip.
     for (const std::string& id : ids.items) {
-        rows.push_back(RowOf(key, id));
+        std::string account = "account:" + id, scores = key + ":scores";
+        const char* hm[] = {"HMGET", account.c_str(), "name", "level", "avatar"};
+        redisAppendCommandArgv(ctx, 5, hm, nullptr);
+        const char* hg[] = {"HGET", scores.c_str(), id.c_str()};
+        redisAppendCommandArgv(ctx, 3, hg, nullptr);
+    }
+    for (const std::string& id : ids.items) {
+        BoardRow row;
+        row.id = id;
+        void* raw = nullptr;
+        if (redisGetReply(ctx, &raw) == REDIS_OK && raw) {
+            auto* a = static_cast<redisReply*>(raw);
+            if (a->type == REDIS_REPLY_ARRAY && a->elements == 3) {
+                auto text = [](redisReply* e) { return e->str ? std::string(e->str, e->len) : std::string(); };
+                row.name = text(a->element[0]);
+                row.level = ToInt(text(a->element[1]));
+                row.avatar = ToInt(text(a->element[2]));
+            }
+            freeReplyObject(raw);
+        }
+        raw = nullptr;
+        if (redisGetReply(ctx, &raw) == REDIS_OK && raw) {
+            auto* r = static_cast<redisReply*>(raw);
+            std::string v = r->str ? std::string(r->str, r->len) : "";
+            char* end = nullptr;
+            row.goal = static_cast<int>(std::strtol(v.c_str(), &end, 10));
+            row.record = end ? std::strtod(end, nullptr) : 0;
+            freeReplyObject(raw);
+        }
+        rows.push_back(row);
     }
     return rows;
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <unordered_map>
 
 namespace {
 
@@ -69,15 +70,19 @@ CREATE TABLE IF NOT EXISTS counters(key TEXT PRIMARY KEY, n INTEGER NOT NULL, ex
 CREATE TABLE IF NOT EXISTS marks(key TEXT PRIMARY KEY) WITHOUT ROWID;
 )";
 
-constexpr int64_t kDomain = int64_t(1) << 32;  // rank keys 0 .. 2^32 - 1, tree nodes 1 .. 2^32
+// Rank keys: 10 bits of goals over 14 bits of whole seconds, so the tree has 2^24 leaves.
+constexpr int64_t kMaxGoal = 1023;
+constexpr int64_t kMaxSeconds = 16383;
+constexpr int64_t kDomain = int64_t(1) << 24;
+constexpr uint32_t kTopKey = (1u << 24) - 1;
 
 }  // namespace
 
 uint32_t RankKey(int goal, double record) {
-    int64_t g = goal < 0 ? 0 : goal > 4095 ? 4095 : goal;
-    double c = std::round(record * 100.0);
-    int64_t centis = !(c > 0) ? 0 : c > 0xFFFFF ? 0xFFFFF : static_cast<int64_t>(c);
-    return static_cast<uint32_t>((g << 20) | (0xFFFFF - centis));
+    int64_t g = goal < 0 ? 0 : goal > kMaxGoal ? kMaxGoal : goal;
+    double r = std::round(record);
+    int64_t secs = !(r > 0) ? 0 : r > kMaxSeconds ? kMaxSeconds : static_cast<int64_t>(r);
+    return static_cast<uint32_t>((g << 14) | (kMaxSeconds - secs));
 }
 
 std::unique_ptr<SqliteStore> SqliteStore::Open(const std::string& path, std::string& error) {
@@ -195,10 +200,20 @@ void SqliteStore::Submit(const std::string& board, int64_t week, const std::stri
 void SqliteStore::SubmitMany(const std::string& board, int64_t week, int64_t firstId, int64_t n, uint64_t seed) {
     std::lock_guard<std::mutex> lock(mutex);
     std::mt19937_64 rng(seed);
+    std::unordered_map<int64_t, int64_t> nodes;  // the tree's counts, written once at the end
     sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
     for (int64_t i = 0; i < n; i++) {
-        SubmitLocked(board, week, std::to_string(firstId + i), 1 + static_cast<int>(rng() % 60),
-                     static_cast<double>(rng() % 600000) / 100.0);
+        int goal = 1 + static_cast<int>(rng() % 60);
+        double record = static_cast<double>(rng() % 600000) / 100.0;
+        uint32_t key = RankKey(goal, record);
+        Q(db, statements, "INSERT INTO scores(board, week, account, goal, record, rankkey) VALUES(?, ?, ?, ?, ?, ?)")
+            .Text(1, board).Int(2, week).Text(3, std::to_string(firstId + i)).Int(4, goal).Real(5, record).Int(6, key).Run();
+        for (int64_t k = int64_t(key) + 1; k <= kDomain; k += k & -k) nodes[k]++;
+    }
+    for (auto [node, count] : nodes) {
+        Q(db, statements, "INSERT INTO fenwick(board, week, node, n) VALUES(?, ?, ?, ?) "
+              "ON CONFLICT(board, week, node) DO UPDATE SET n = n + excluded.n")
+            .Text(1, board).Int(2, week).Int(3, node).Int(4, count).Run();
     }
     sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
 }
@@ -226,14 +241,14 @@ bool SqliteStore::Entry(const std::string& board, int64_t week, const std::strin
     row = {id, static_cast<int>(q.ColInt(3)), q.ColText(4), static_cast<int>(q.ColInt(5)), static_cast<int>(q.ColInt(0)),
            q.ColReal(1)};
     uint32_t key = static_cast<uint32_t>(q.ColInt(2));
-    int64_t total = CountUpTo(board, week, 0xFFFFFFFFu);
+    int64_t total = CountUpTo(board, week, kTopKey);
     rank = static_cast<int>(total - CountUpTo(board, week, key) + 1);  // 1 + those strictly better
     return true;
 }
 
 int64_t SqliteStore::BoardSize(const std::string& board, int64_t week) {
     std::lock_guard<std::mutex> lock(mutex);
-    return CountUpTo(board, week, 0xFFFFFFFFu);
+    return CountUpTo(board, week, kTopKey);
 }
 
 void SqliteStore::PutSecret(const std::string& key, const std::string& value, int64_t expiresAt) {

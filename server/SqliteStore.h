@@ -1,7 +1,7 @@
 #pragma once
 // The store in one SQLite file (WAL). A board's ranks come from a Fenwick tree over the
-// 32-bit rank key kept in its own table: a submission updates at most 32 of its rows and a
-// rank reads at most 32, each by primary key, whatever the size of the board.
+// 24-bit rank key kept in its own table: a submission updates at most 24 of its rows and a
+// rank reads at most 24, each by primary key, whatever the size of the board.
 
 #include <map>
 #include <mutex>
@@ -31,7 +31,7 @@ public:
     int Bump(const std::string& key, int64_t now, int64_t expiresAt) override;
     bool MarkOnce(const std::string& key) override;
 
-    // Bulk load for benchmarks: n scores in one transaction.
+    // Bulk load for benchmarks: n new players' scores in one transaction.
     void SubmitMany(const std::string& board, int64_t week, int64_t firstId, int64_t n, uint64_t seed);
 
 private:

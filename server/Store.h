@@ -63,5 +63,6 @@ public:
 // reason on failure.
 std::unique_ptr<Store> OpenStore(const std::string& spec, std::string& error);
 
-// The board order as one number: more goals first, then less time (to 1/100 s). Fits 32 bits.
+// The board order as one number: more goals first (up to 1023), then less time in whole
+// seconds (up to 16383; equal seconds share a rank). Fits 24 bits.
 uint32_t RankKey(int goal, double record);

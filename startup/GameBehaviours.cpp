@@ -7,7 +7,13 @@
 #include "device/CheckConnection.h"
 #include "device/ConnectionError.h"
 #include "device/RateSystem.h"
+#include "menu/AbilityHandler.h"
+#include "menu/ChestHandler.h"
+#include "menu/ClothKitHandler.h"
 #include "menu/MainMenuHandler.h"
+#include "menu/MenuAbilityManager.h"
+#include "menu/MenuBallManager.h"
+#include "menu/MenuBtnHandler.h"
 #include "net/Account.h"
 #include "net/LeaderBoard.h"
 #include "net/LeaderboardBtn.h"
@@ -61,6 +67,12 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<UiHandler>();
     types.Add<TimeManager>();
     types.Add<MainMenuHandler>();
+    types.Add<MenuBtnHandler>();
+    types.Add<ChestHandler>();
+    types.Add<AbilityHandler>();
+    types.Add<MenuAbilityManager>();
+    types.Add<MenuBallManager>();
+    types.Add<ClothKitHandler>();
     types.Add<AiGkHandler>();
     types.Add<GkCenterHandler>();
     types.Add<AIHandler>();

@@ -14,7 +14,9 @@
 #include <sstream>
 #include <string>
 
+#include "platform/LinkSocket.h"
 #include "platform/Runner.h"
+#include "server/Backend.h"
 #include "platform/Text.h"
 #include "startup/GameBehaviours.h"
 #include "tools/Bot.h"
@@ -26,7 +28,8 @@ static void Usage() {
     std::fprintf(stderr,
                  "usage: zentrovale [--headless] [--script FILE|-] [--seed N] [--data-dir DIR]\n"
                  "                  [--date \"yyyy-MM-dd HH:mm:ss\"] [--content DIR] [--quiet]\n"
-                 "                  [--screenshot OUT.png [--window]]\n");
+                 "                  [--offline]\n"
+                 "                  [--screenshot OUT.png [--window]] [--backend URL] ['zentrovale://signin?CODE']\n");
 }
 
 // What the game shows without a window: the start-up sequence into the menu.
@@ -125,8 +128,14 @@ int main(int argc, char** argv) {
             screenshotPath = value("--screenshot");
         } else if (a == "--window") {
             showWindow = true;
+        } else if (a == "--backend") {
+            options.backendAddress = value("--backend");
+        } else if (a.find("://") != std::string::npos && a[0] != '-') {
+            options.launchUrl = a;  // a deep link (the desktop entry passes it)
         } else if (a == "--quiet") {
             options.quietLog = true;
+        } else if (a == "--offline") {
+            options.offline = true;
         } else if (a == "--help" || a == "-h") {
             Usage();
             return 0;
@@ -134,6 +143,36 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "zentrovale: unknown option '%s'\n", EscapeForTerminal(a).c_str());
             Usage();
             return 2;
+        }
+    }
+
+    if (options.backendAddress.empty()) {
+        const char* env = std::getenv("ZENTROVALE_BACKEND");
+        if (env && *env) options.backendAddress = env;
+    }
+    Paths paths = options.dataDir.empty() ? Paths::FromEnvironment() : Paths::Under(options.dataDir);
+
+    // A game already runs for this user: hand it the link and end.
+    std::string linkSocket = LinkSocket::PathIn(paths.stateDir);
+    if (!options.launchUrl.empty() && scriptPath.empty() && LinkSocket::Send(linkSocket, options.launchUrl)) {
+        std::fprintf(stderr, "zentrovale: the running game got the link\n");
+        return 0;
+    }
+
+    // No backend configured: the reference backend runs inside the game, on the loopback, with
+    // its file beside the profile.
+    std::unique_ptr<Backend> embedded;
+    if (options.backendAddress.empty()) {
+        std::string error;
+        MakePrivateDirs(paths.dataDir);
+        std::unique_ptr<Store> store = OpenStore("sqlite:" + paths.dataDir + "/backend.db", error);
+        if (store) {
+            embedded = std::make_unique<Backend>(std::move(store), BackendConfig{});
+            int port = embedded->Start("127.0.0.1", 0);
+            if (port > 0) options.backendAddress = "http://127.0.0.1:" + std::to_string(port) + "/";
+        }
+        if (options.backendAddress.empty()) {
+            std::fprintf(stderr, "zentrovale: no backend (%s); online features are off\n", error.c_str());
         }
     }
 
@@ -167,6 +206,8 @@ int main(int argc, char** argv) {
 #if ZV_HAVE_DESKTOP
             if (!dateGiven) options.start = LocalNow();
             if (!seedGiven) options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+            options.openBrowser = true;
+            options.linkSocket = linkSocket;
             int code = DesktopApp::RunWindowed(options);
             if (code != DesktopApp::kNoWindow) return code;
             std::fprintf(stderr, "zentrovale: no game window could be opened; playing headless instead.\n");

@@ -581,39 +581,6 @@ def level_scene(number, level):
             "gravity": [0, -23.5, 0], "entities": entities}
 
 
-def menu_scene():
-    """The menu: a title over the stadium and a button for every level."""
-    buttons = []
-    for n in range(1, len(LEVELS) + 1):
-        col, row = (n - 1) % 3, (n - 1) // 3
-        level = LEVELS[n - 1]
-        color = (0.1, 0.45, 0.8, 1) if level["training"] else (0.1, 0.55, 0.2, 1)
-        buttons.append(button("Level%d" % n, (75 + col * 200, 420 + row * 170, 170, 140), str(n), "LoadGame",
-                              target="MainMenu", color=color, size=64, arg=n))
-    main_panel = {"name": "MainPanel", "widget": {"kind": "panel", "stretch": True, "color": [0, 0, 0, 0]},
-                  "children": [text("Title", (0, 250, 720, 140), "zentrovale", 110)] + ui_panels.main_panel_buttons()}
-    level_map = {"name": "LevelMap", "active": False,
-                 "widget": {"kind": "panel", "stretch": True, "color": [0, 0, 0, 0], "raycastTarget": False},
-                 "children": [text("Subtitle", (0, 290, 720, 60), "Pick a level: green cup ties, blue training", 34),
-                              button("Back", (20, 1180, 170, 80), "Back", "Backbtn", color=(0.35, 0.38, 0.45, 1))]
-                 + buttons}
-    fields = {"MainPanel": "CanvasMenu/MainPanel", "Colors": PALETTE, "forces": FORCES, "cuts": CUTS}
-    fields.update(ui_panels.menu_fields())
-    canvas = {"name": "CanvasMenu", "widget": {"kind": "canvas"},
-              "behaviours": [{"type": "UiHandler", "fields": fields}],
-              "children": [main_panel, level_map] + ui_panels.menu_panels()
-              + [{"template": "WaitingCover", "name": "UI_Loading"}]}
-    return {"scene": "Menu", "render": {"fog": True, "fogStart": 50, "fogEnd": 100, "fogColor": [0.62, 0.75, 0.9, 1]},
-            "gravity": [0, -23.5, 0],
-            "entities": [
-                {"name": "Main Camera", "tag": "MainCamera", "position": [0, 9, -15], "rotation": [14, 0, 0],
-                 "camera": {"fov": 55, "near": 0.3, "far": 600}},
-                {"template": "Stadium", "name": "Stadium"},
-                {"name": "MainMenu", "behaviours": [{"type": "MainMenuHandler", "fields": {"CamvasMenu": "CanvasMenu"}}]},
-                canvas,
-            ]}
-
-
 def write(path, data):
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
@@ -627,7 +594,8 @@ def main():
     for n, level in enumerate(LEVELS, start=1):
         write(os.path.join(CONTENT, "scenes", "%02d.json" % n), level_scene(n, level))
         scenes.append({"name": "%02d" % n, "file": "scenes/%02d.json" % n})
-    write(os.path.join(CONTENT, "scenes", "Menu.json"), menu_scene())
+    import make_menu  # the menu's map has a button for every level
+    make_menu.main()
     scenes.append({"name": "Menu", "file": "scenes/Menu.json"})
     scenes.append({"name": "Tournament", "file": "scenes/Tournament.json"})  # written by make_tournament.py
     write(os.path.join(CONTENT, "scenes.json"), {"scenes": scenes})

@@ -17,7 +17,8 @@ static float Hash(int seed, int i, int k) {
 }
 
 bool EffectParticles::IsEffect(const std::string& mesh) {
-    return mesh == "fx_tap" || mesh == "fx_kick" || mesh == "fx_turf" || mesh == "fx_coins" || mesh == "fx_hearts";
+    return mesh == "fx_tap" || mesh == "fx_kick" || mesh == "fx_turf" || mesh == "fx_coins" || mesh == "fx_hearts" ||
+           mesh == "fx_marker" || mesh == "fx_trail";
 }
 
 static Vec3 Outward(int seed, int i, float spreadUp) {
@@ -27,6 +28,24 @@ static Vec3 Outward(int seed, int i, float spreadUp) {
 }
 
 void EffectParticles::Build(const std::string& mesh, const Vec3& o, float s, float t, int seed, std::vector<Particle>& out) {
+    if (mesh == "fx_marker") {
+        // The current level's marker: loops for as long as it lives. Two rings pulse outward
+        // and sparks rise around the button.
+        if (t < 0) return;
+        float k = std::fmod(t, 1.2f) / 1.2f;
+        for (int r = 0; r < 2; r++) {
+            float kr = std::fmod(k + 0.5f * r, 1.0f);
+            // the marker stands above its button; the rings lie just over the button's face
+            out.push_back({o + Vec3{0, -0.25f, 0} * s, (1.25f + 0.7f * kr) * s, {1, 0.9f, 0.3f, 0.9f * (1 - kr)}, ParticleShape::Ring, 0});
+        }
+        for (int i = 0; i < 8; i++) {
+            float a = (i / 8.0f + 0.15f * t) * 2 * kPi;
+            float ki = std::fmod(k + Hash(seed, i, 1), 1.0f);
+            Vec3 p{std::cos(a) * 0.7f, -0.3f + 1.4f * ki, std::sin(a) * 0.7f};
+            out.push_back({o + p * s, 0.16f * s, {1, 0.95f, 0.6f, 1 - ki}, ParticleShape::Spark, a});
+        }
+        return;
+    }
     if (t < 0 || t >= kDuration) return;
     float k = t / kDuration;
     float fade = 1 - k;
@@ -62,6 +81,10 @@ void EffectParticles::Build(const std::string& mesh, const Vec3& o, float s, flo
             out.push_back({o + Vec3{d.x * side * t, y, d.z * side * t} * s, 0.5f * s, {1, 0.82f, 0.2f, std::min(1.0f, fade * 3)},
                            ParticleShape::Coin, t * (6 + 6 * Hash(seed, i, 4))});
         }
+    } else if (mesh == "fx_trail") {
+        // One dot of a ball's trail: shrinks and fades where it was dropped.
+        float life = std::min(1.0f, t / 0.7f);
+        if (life < 1) out.push_back({o, 0.45f * s * (1 - life), {1, 1, 1, 0.7f * (1 - life)}, ParticleShape::Dot, 0});
     } else if (mesh == "fx_hearts") {
         for (int i = 0; i < 8; i++) {
             float phase = Hash(seed, i, 0) * 2 * kPi;

@@ -1,6 +1,6 @@
 #pragma once
 // The particle bursts of effect entities ("fx_tap", "fx_kick", "fx_turf", "fx_coins",
-// "fx_hearts"): a pure function of the effect, its age and its seed, so a burst replays the
+// "fx_hearts", a ball trail's "fx_trail", and the looping "fx_marker"): a pure function of the effect, its age and its seed, so a burst replays the
 // same in every run and needs no state.
 
 #include <string>

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "EngineFixture.h"
+#include "platform/StateJson.h"
 
 class ContentTest : public EngineTest {
 protected:
@@ -32,7 +33,7 @@ protected:
             "behaviours": [ { "type": "TestHolder", "fields": {
               "count": -3, "speed": 2, "flag": true, "offset": [1, 2, 3], "tint": [1, 0.5, 0],
               "target": "P1/Head/Eye", "targets": ["Player/Head", "Head", null], "numbers": [1, 2.5],
-              "recs": [ { "id": 4, "what": "four" }, { "what": "none" } ] } } ] } ])");
+              "recs": [ { "id": 4, "what": "four" }, { "what": "none" } ], "words": ["one", "two"] } } ] } ])");
     }
     TestHolder* HolderAt(const std::string& path) {
         Entity* e = Path(path);
@@ -115,6 +116,29 @@ TEST_F(ContentTest, ReferencesResolveByPathAndInsideACopyFromItsRoot) {
     EXPECT_EQ(h->recs[0].what, "four");
     EXPECT_EQ(h->recs[1].id, 0);
     EXPECT_EQ(h->recs[1].what, "none");
+    EXPECT_EQ(h->words, (std::vector<std::string>{"one", "two"}));
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
+// Fields are converted once when the scene is read; every later load must set the same values
+// and resolve references against its own new entities.
+TEST_F(ContentTest, EveryLoadOfASceneSetsTheSameFieldsAsTheFirst) {
+    WritePlayerContent();
+    Boot();
+    auto states = [&] {
+        std::vector<std::string> out;
+        for (const char* path : {"P1", "Player", "Holder"}) out.push_back(EntityStateJson(*game, *Path(path)).dump());
+        return out;
+    };
+    std::vector<std::string> first = states();
+    EntityId firstEye = Path("P1/Head/Eye")->Id();
+    std::string error;
+    for (int load = 0; load < 2; load++) {
+        ASSERT_TRUE(game->scenes.LoadNow("Main", error)) << error;
+        EXPECT_EQ(states(), first);
+        EXPECT_EQ(Resolved(HolderAt("Holder")->target), Path("P1/Head/Eye"));
+    }
+    EXPECT_FALSE(Path("P1/Head/Eye")->Id() == firstEye) << "a new entity each load";
     EXPECT_TRUE(logLines.empty()) << logLines.front();
 }
 

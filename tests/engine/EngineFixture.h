@@ -96,6 +96,7 @@ public:
         v.Field("mat", mat);
         v.Field("numbers", numbers);
         FieldRecords(v, "recs", recs);
+        v.Field("words", words);
     }
 
     int count = 0;
@@ -110,6 +111,7 @@ public:
     MaterialRef mat;
     std::vector<float> numbers;
     std::vector<Rec> recs;
+    std::vector<std::string> words;
 };
 
 class EngineTest : public ::testing::Test {

@@ -143,7 +143,7 @@ TEST_F(RunnerTest, PrintShowsTransformAndEveryFieldWithReferencesAsPaths) {
     std::vector<std::string> keys;
     for (auto& [k, v] : f.items()) keys.push_back(k);
     EXPECT_EQ(keys, (std::vector<std::string>{"count", "speed", "flag", "label", "offset", "tint", "target", "targets",
-                                               "prefab", "mat", "numbers", "recs"}))
+                                               "prefab", "mat", "numbers", "recs", "words"}))
         << "fields in declaration order";
 }
 

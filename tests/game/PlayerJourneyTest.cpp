@@ -75,7 +75,8 @@ TEST_F(PlayerJourneyTest, AFreshPlayersEvening) {
     // The map, level 1, won part by part; the reward once; straight back onto the map.
     Click("CanvasMenu/MainPanel/BtnPlay");
     EXPECT_TRUE(Ui().PlayGameMenuActive);
-    Click("CanvasMenu/LevelMap/Level1");
+    Run("seconds 1.5");  // the camera flies to the current level
+    Click("Btn1/Canvas/Button");
     ASSERT_EQ(G().scenes.ActiveName(), "01");
     for (int part = 0; part < 3; part++) Score(1, part);
     ASSERT_TRUE(Ui().Showing(Ui().PanelFinalLevelTrain));
@@ -89,7 +90,8 @@ TEST_F(PlayerJourneyTest, AFreshPlayersEvening) {
     EXPECT_EQ(Prefs().GetInt(keys::Heart), hearts) << "level 01 costs no heart";
 
     // Level 2: part 1 won, part 2 missed and the countdown left to run out.
-    Click("CanvasMenu/LevelMap/Level2");
+    Run("seconds 1.5");
+    Click("Btn2/Canvas/Button");
     ASSERT_EQ(G().scenes.ActiveName(), "02");
     Score(2, 0);
     Miss(2, 1);

@@ -1,7 +1,11 @@
 // The UI shell on the real content: the panel stack's push and pop rules, the back key in the
 // menu, a level and a run, leaving a level, and the continue offer's coin-shop hand-off.
 
+#include <fstream>
+#include <sstream>
+
 #include "GameFixture.h"
+#include "net/userInfo.h"
 #include "profile/ProfileKeys.h"
 #include "tools/Bot.h"
 #include "ui/UiHandler.h"
@@ -169,4 +173,55 @@ TEST_F(UiShellTest, ContinueWithTooFewCoinsOpensTheCoinShopAndComesBackWhereItSt
     EXPECT_EQ(G().scenes.LoadCount(), loads + 1);
     EXPECT_EQ(Prefs().GetInt(keys::Part), 0);
     EXPECT_EQ(Prefs().GetInt(keys::LoseHeart), 1);
+}
+
+TEST_F(UiShellTest, TheCupRunsInTheTournamentSceneAndComesBackToItsBoard) {
+    Start();
+    Run("network on");
+    Run("seconds 2");  // through the start-up scene: the analytics and the user record are up
+    ASSERT_EQ(G().scenes.ActiveName(), "Menu");
+    UiHandler& menu = Ui();
+    EXPECT_FALSE(Shows(menu.ButtonCup)) << "hidden until the server settings say so";
+    ASSERT_NE(userInfo::instace, nullptr);
+    userInfo::instace->CupButton = true;
+    menu.ZorovoBtnModeActive();
+    EXPECT_TRUE(Shows(menu.ButtonCup));
+
+    Run("click CanvasMenu/MainPanel/ButtonCup");
+    Run("frames 1");
+    ASSERT_TRUE(Shows(menu.CupEnter));
+    Run("click CanvasMenu/CupEnter/Card/Play");
+    Run("frames 2");
+    ASSERT_EQ(G().scenes.ActiveName(), "Tournament");
+    EXPECT_EQ(Prefs().GetInt(keys::TourType), 1);
+    std::ifstream in(G().analytics.FilePath());
+    std::stringstream events;
+    events << in.rdbuf();
+    EXPECT_NE(events.str().find("\"id\":\"Cup\""), std::string::npos) << events.str();
+
+    // Restarting keeps the mode; going home opens the Cup board.
+    int loads = G().scenes.LoadCount();
+    Ui().RestartTour();
+    EXPECT_TRUE(Shows(Ui().PanelLoading));
+    Frames(2);
+    EXPECT_EQ(G().scenes.LoadCount(), loads + 1);
+    EXPECT_EQ(G().scenes.ActiveName(), "Tournament");
+    EXPECT_EQ(Prefs().GetInt(keys::TourType), 1);
+    Frames(30);
+    Ui().SendScoreAndReturnHome();
+    Frames(2);
+    ASSERT_EQ(G().scenes.ActiveName(), "Menu");
+    EXPECT_TRUE(Shows(Ui().CupLeaderboard));
+    EXPECT_FALSE(Prefs().HasKey(keys::TourType));
+    EXPECT_FALSE(Prefs().HasKey(keys::Timer));
+}
+
+TEST_F(UiShellTest, NoConnectionPanelStaysAwayWhileTheInLevelBannerShows) {
+    Open(Bot::LevelScene(2));
+    UiHandler& ui = Ui();
+    Entity* banner = E(ui.NoInternetIngame);
+    if (!banner) GTEST_SKIP() << "this level has no connection banner";
+    banner->SetActive(true);
+    ui.OpenNoInternet();
+    EXPECT_TRUE(Stack().empty());
 }

@@ -179,6 +179,50 @@ TEST_F(ProfileStoreTest, ValuesSurviveReopeningExactly) {
     EXPECT_TRUE(log.Lines().empty());
 }
 
+// Writes only ever append to the log; RestartLog copies it into the file and starts it over.
+TEST_F(ProfileStoreTest, RestartingTheLogPutsEveryWriteIntoTheFileAndEmptiesTheLog) {
+    auto store = Open();
+    for (int i = 0; i < 10; i++) store->SetInt("early" + std::to_string(i), i);
+    // The frames in the log now, as a passive checkpoint from another connection counts them.
+    auto logFrames = [&] {
+        sqlite3* other = nullptr;
+        EXPECT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 2000);  // the store's own checkpoint may be running
+        sqlite3_exec(other, "PRAGMA schema_version", nullptr, nullptr, nullptr);  // opens the log
+        int frames = -1, copied = -1;
+        sqlite3_wal_checkpoint_v2(other, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied);
+        sqlite3_close(other);
+        return frames;
+    };
+    int before = logFrames();
+    store->RestartLog(false);
+    EXPECT_EQ(logFrames(), before) << "a scene load leaves a short log alone";
+
+    for (int i = 0; i < 300; i++) store->SetInt("k" + std::to_string(i), i);
+    EXPECT_GE(logFrames(), before + 300) << "no write started the log over";
+    store->RestartLog(false);
+    EXPECT_LE(logFrames(), 1) << "only the write that starts the new log";
+
+    // The database file alone, without its log, holds every value.
+    std::string copy = dir.path + "/copy.db";
+    fs::copy_file(file, copy);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(copy.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs", -1, &st, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(st, 0), 310);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+
+    store->SetInt("after", 1);
+    store.reset();
+    store = Open();
+    EXPECT_EQ(store->GetInt("after"), 1);
+    EXPECT_EQ(store->GetInt("k299"), 299);
+    EXPECT_TRUE(log.Lines().empty());
+}
+
 TEST_F(ProfileStoreTest, KeysAreIndependentAndCaseSensitive) {
     EXPECT_EQ(keys::ShirtKey(12), "shirt12");
     EXPECT_EQ(keys::ShortsKey(12), "shorts12");

@@ -111,9 +111,11 @@ TEST_P(StoreTest, SecretsExpireAndCountersWindow) {
 
 TEST(RankKey, MoreGoalsThenLessTime) {
     EXPECT_GT(RankKey(4, 100), RankKey(3, 1));
-    EXPECT_GT(RankKey(3, 10.0), RankKey(3, 10.01));
-    EXPECT_EQ(RankKey(3, 10.001), RankKey(3, 10.0));
-    EXPECT_EQ(RankKey(99999, -5), RankKey(4095, 0));
+    EXPECT_GT(RankKey(3, 10.0), RankKey(3, 11.0));
+    EXPECT_EQ(RankKey(3, 10.4), RankKey(3, 10.0));
+    EXPECT_EQ(RankKey(99999, -5), RankKey(1023, 0));
+    EXPECT_LT(RankKey(1023, 0), 1u << 24);
+    EXPECT_EQ(RankKey(2, 1e9), RankKey(2, 16383));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, StoreTest, ::testing::Values("sqlite", "redis"));
