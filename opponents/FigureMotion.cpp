@@ -157,6 +157,36 @@ static const std::vector<FigureKey> kWave = {
     {0.8f, {.armL = {0, 0, -140}, .armR = {0, 0, 140}}},
 };
 
+// The player's figure: the right leg draws back while the shot charges and swings through the
+// ball at the release, the arms out for balance.
+static const std::vector<FigureKey> kStrikerReady = {
+    {0.0f, {}},
+    {0.3f, {.hip = {0, -0.05f, 0}, .turn = {4, 0, 0}, .armL = {0, 0, -12}, .armR = {0, 0, 12}}},
+};
+
+static const std::vector<FigureKey> kWindUp = {
+    {0.0f, {}},
+    {0.25f, {.hip = {0, -0.12f, -0.1f}, .turn = {-6, 0, 0}, .armL = {10, 0, -45}, .armR = {-20, 0, 40},
+             .legL = {-8, 0, 0}, .legR = {55, 0, 0}}},
+};
+
+static const std::vector<FigureKey> kKick = {
+    {0.0f, {.hip = {0, -0.12f, -0.1f}, .turn = {-6, 0, 0}, .armL = {10, 0, -45}, .armR = {-20, 0, 40},
+            .legL = {-8, 0, 0}, .legR = {55, 0, 0}}},
+    {0.1f, {.hip = {0, -0.05f, 0.25f}, .turn = {10, 0, 0}, .armL = {-30, 0, -55}, .armR = {30, 0, 50},
+            .legL = {5, 0, 0}, .legR = {-80, 0, 0}}},
+    {0.35f, {.hip = {0, 0, 0.45f}, .turn = {6, 0, 0}, .armL = {-15, 0, -30}, .armR = {15, 0, 30},
+             .legR = {-35, 0, 0}}},
+    {0.7f, {.hip = {0, 0, 0.5f}, .armL = {0, 0, -12}, .armR = {0, 0, 12}}},
+};
+
+static const std::vector<FigureMove> kStriker = {
+    {"", kPartAll, false, false, &kStrikerReady},
+    {"run", kPartAll, true, false, &kRun},
+    {"windup", kPartAll, false, false, &kWindUp},
+    {"kick", kPartAll, false, false, &kKick},
+};
+
 static const std::vector<FigureMove> kKeeper = {
     {"", kPartAll, false, false, &kKeeperReady},
     {"run", kPartAll, true, false, &kRun},
@@ -191,6 +221,7 @@ const std::vector<FigureMove>& FigureMotion::MovesOf(const std::string& controll
     if (controller == "keeper") return kKeeper;
     if (controller == "defender") return kDefender;
     if (controller == "obstacle") return kObstacle;
+    if (controller == "striker") return kStriker;
     return none;
 }
 

@@ -256,6 +256,26 @@ def victory():
             "children": cams + fans}
 
 
+def player_figure():
+    """The player's figure in the worn kit: the defender's figure without a collider anywhere, so
+    it is drawing and motion only."""
+    with open(os.path.join(CONTENT, "templates", "opponents.json")) as f:
+        fig = json.load(f)["templates"]["Defender"]
+    kit = {"AiShirt": "PlayerShirt", "AiShorts": "PlayerShorts"}
+
+    def strip(e):
+        for k in ("tag", "body", "collider"):
+            e.pop(k, None)
+        if "mesh" in e and e["mesh"].get("material") in kit:
+            e["mesh"]["material"] = kit[e["mesh"]["material"]]
+        for c in e.get("children", []):
+            strip(c)
+    strip(fig)
+    fig["animator"] = {"controller": "striker"}
+    fig["behaviours"] = [{"type": "PlayerFigure"}, {"type": "FigureMotion"}]
+    return fig
+
+
 def part_template():
     """One set piece. Levels copy it per part and add the wall, chasers and obstacles."""
     return {
@@ -298,6 +318,8 @@ def part_template():
                  "JustLook": "LookPoint", "FollowPosition": True, "Xoffset": 0.9, "FollowMode": 0,
                  "Lerp": True, "LerpSpeed": CAM_LERP}}]},
             {"name": "LookPoint", "position": [0, 2, -10]},
+            {"template": "PlayerFigure", "name": "Striker", "position": [0, 0, -42],
+             "behaviours": [{"type": "PlayerFigure", "fields": {"Ball": "Ball", "Goal": "GateCenter"}}]},
             {"name": "PlayControl", "widget": {"kind": "canvas", "sortOrder": -1},
              "children": [{"name": "Touch", "widget": {"kind": "touch", "stretch": True, "color": [0, 0, 0, 0],
                                                        "onDown": {"target": "Ball", "method": "BallTap"},
@@ -465,6 +487,16 @@ def camera_setup(part):
     return {"position": pos, "rotation": look_rotation(pos, look), "Xoffset": round(xoffset, 5), "look": look}
 
 
+def striker_spot(part):
+    """Where the player's figure stands at the start: behind the ball on the line from the goal,
+    with a run-up's distance more on a penalty (the PlayerFigure fields' defaults)."""
+    bx, bz = part["ball"]
+    d = math.hypot(bx, bz) or 1.0
+    back = 1.5 + (3.6 if part["kind"] == "penalty" else 0)
+    ux, uz = -bx / d, -bz / d  # toward the goal
+    return [round(bx - ux * back - uz * 1.5, 3), 0, round(bz - uz * back + ux * 1.5, 3)]
+
+
 def part_entity(level_no, index, part, training):
     bx, bz = part["ball"]
     kind = part["kind"]
@@ -479,6 +511,7 @@ def part_entity(level_no, index, part, training):
         {"name": "Main Camera", "position": cam["position"], "rotation": cam["rotation"],
          "behaviours": [{"type": "CameraHandler", "fields": {"Xoffset": cam["Xoffset"]}}]},
         {"name": "LookPoint", "position": cam["look"]},
+        {"name": "Striker", "position": striker_spot(part), "rotation": [0, round(math.degrees(math.atan2(-bx, -bz)), 2), 0]},
         {"name": "FinalCamPos", "position": [bx * 0.3, 6.5, min(-20.0, bz + 30)]},
         {"name": "AimTarget", "behaviours": [{"type": "TargetMove", "fields": {
             "LimitMove": part["sweep"][0], "MoveSpeed": part["sweep"][1]}}]},
@@ -589,7 +622,7 @@ def write(path, data):
 
 def main():
     write(os.path.join(CONTENT, "templates", "level.json"),
-          {"templates": {"Stadium": stadium(), "Part": part_template()}})
+          {"templates": {"Stadium": stadium(), "Part": part_template(), "PlayerFigure": player_figure()}})
     scenes = [{"name": "01-LoadingScene", "file": "scenes/01-LoadingScene.json"}]
     for n, level in enumerate(LEVELS, start=1):
         write(os.path.join(CONTENT, "scenes", "%02d.json" % n), level_scene(n, level))
