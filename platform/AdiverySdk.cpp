@@ -134,5 +134,5 @@ void AdiveryBanner::Hide() {
 void AdiveryBanner::Refresh() {
     if (!sdk) return;
     sdk->screen.bannerShowing = Visible();
-    sdk->screen.bannerText = Visible() ? "Adivery banner  " + placement.substr(0, 8) : "";
+    sdk->screen.bannerText = Visible() ? "Boots for every pitch - 30% off this week" : "";
 }

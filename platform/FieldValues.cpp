@@ -42,6 +42,9 @@ public:
     void Field(const char* name, MaterialRef& v) override {
         if (FieldValue* f = Add(name, FieldValue::Material)) f->m = v;
     }
+    void Field(const char* name, std::vector<int>& v) override {
+        if (FieldValue* f = Add(name, FieldValue::Ints)) f->ints = v;
+    }
     void Field(const char* name, std::vector<float>& v) override {
         if (FieldValue* f = Add(name, FieldValue::Floats)) f->floats = v;
     }
@@ -127,6 +130,9 @@ public:
     }
     void Field(const char* name, MaterialRef& v) override {
         if (const FieldValue* f = Take(name, FieldValue::Material)) v = f->m;
+    }
+    void Field(const char* name, std::vector<int>& v) override {
+        if (const FieldValue* f = Take(name, FieldValue::Ints)) v = f->ints;
     }
     void Field(const char* name, std::vector<float>& v) override {
         if (const FieldValue* f = Take(name, FieldValue::Floats)) v = f->floats;

@@ -17,7 +17,7 @@ class Entity;
 class World;
 
 struct FieldValue {
-    enum Kind { Absent, Bool, Int, Float, Text, Vector, Colour, Ref, Template, Material, Floats, Colours, Refs,
+    enum Kind { Absent, Bool, Int, Float, Text, Vector, Colour, Ref, Template, Material, Ints, Floats, Colours, Refs,
                 Templates, Texts, Records };
     const char* name = "";  // as the behaviour's Fields names it
     Kind kind = Absent;
@@ -31,6 +31,7 @@ struct FieldValue {
     TemplateRef t;
     MaterialRef m;
     std::optional<std::string> path;  // a reference; none for an authored null
+    std::vector<int> ints;
     std::vector<float> floats;
     std::vector<Color> colors;
     std::vector<std::optional<std::string>> paths;

@@ -61,6 +61,9 @@ bool Game::Boot(std::string& error) {
     if (!ads.Load(options.contentDir, options.paths.configDir, log, error)) {
         return false;
     }
+    if (options.offline || Network::OfflineSetting(options.paths.configDir, log)) {
+        network.SetMode(Network::Mode::Unreachable);
+    }
     std::string profilePath = options.profilePath;
     if (profilePath.empty()) {
         profilePath = options.paths.dataDir + "/profile.db";

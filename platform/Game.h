@@ -52,6 +52,7 @@ struct GameOptions {
     std::string backendAddress;  // the backend's base address; empty: none configured
     std::string launchUrl;       // the link the game was started with
     int versionCode = 1;         // the app's version code, reported at launch
+    bool offline = false;        // the device reports no internet, whatever it has
 };
 
 class Game {

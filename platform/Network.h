@@ -1,6 +1,12 @@
 #pragma once
-// Internet reachability as the device reports it: whether a network interface other than
-// loopback is up. Tests and the runner can set the answer.
+// Internet reachability as the device reports it: whether the kernel has a route through an
+// interface other than loopback (where its routing tables cannot be read: whether such an
+// interface is up). Tests and the runner can set the answer; a player can force it offline
+// with network.json in the config folder ({"offline": true}) or --offline.
+
+#include <string>
+
+class Log;
 
 class Network {
 public:
@@ -9,6 +15,8 @@ public:
     bool Reachable() const;
     void SetMode(Mode m) { mode = m; }
     Mode GetMode() const { return mode; }
+    // True when the config folder's network.json says {"offline": true}.
+    static bool OfflineSetting(const std::string& configDir, Log& log);
 
 private:
     Mode mode = Mode::Device;

@@ -31,6 +31,7 @@ Runner::Runner(const Options& o) : options(o) {
     g.contentDir = o.contentDir;
     g.paths = o.dataDir.empty() ? Paths::FromEnvironment() : Paths::Under(o.dataDir);
     g.start = o.start;
+    g.offline = o.offline;
     g.backendAddress = o.backendAddress;
     g.launchUrl = o.launchUrl;
     if (o.quietLog) g.logSink = [](const std::string&) {};
@@ -364,6 +365,11 @@ bool Runner::Execute(const std::string& text, std::string& error) {
         Emit({{"cmd", "opened"}, {"addresses", g.links.opened}});
     } else if (cmd == "ad") {
         if (!AdCommand(in, error)) return false;
+    } else if (cmd == "activity") {
+        if (!noMore()) return false;
+        ojson list = ojson::array();
+        for (const Intent& i : g.activity.started) list.push_back({{"action", i.action}, {"data", i.data.text}});
+        Emit({{"cmd", "activity"}, {"started", list}});
     } else {
         error = "unknown command '" + cmd + "'";
         return false;

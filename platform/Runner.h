@@ -22,6 +22,7 @@ public:
         std::string contentDir;  // empty: the build's content
         DateTime start = DateTime::FromCivil(2026, 1, 1, 12, 0, 0);
         bool quietLog = false;   // keep the game's log out of stderr
+        bool offline = false;    // the device reports no internet
         // Adds the game's behaviour types to a new Game before it boots.
         std::function<void(BehaviourTypes&)> registerTypes;
         std::string backendAddress;  // the backend's base address; empty: none

@@ -27,6 +27,7 @@ static void Usage() {
     std::fprintf(stderr,
                  "usage: zentrovale [--headless] [--script FILE|-] [--seed N] [--data-dir DIR]\n"
                  "                  [--date \"yyyy-MM-dd HH:mm:ss\"] [--content DIR] [--quiet]\n"
+                 "                  [--offline]\n"
                  "                  [--screenshot OUT.png [--window]] [--backend URL] ['zentrovale://signin?CODE']\n");
 }
 
@@ -130,6 +131,8 @@ int main(int argc, char** argv) {
             options.launchUrl = a;  // a deep link (the desktop entry passes it)
         } else if (a == "--quiet") {
             options.quietLog = true;
+        } else if (a == "--offline") {
+            options.offline = true;
         } else if (a == "--help" || a == "-h") {
             Usage();
             return 0;

@@ -741,16 +741,18 @@ void UiHandler::BtnFinalPanel() {
 
 // --- Tournament and Cup runs ---------------------------------------------------------------
 
+// The minutes and seconds parts of a time span, as the run clock shows them (hours dropped).
+static long MinutesPart(float seconds) { return static_cast<long>(std::floor(std::max(0.0f, seconds))) / 60 % 60; }
+static long SecondsPart(float seconds) { return static_cast<long>(std::floor(std::max(0.0f, seconds))) % 60; }
+
 std::string UiHandler::RunClockText(float seconds) {
-    long total = static_cast<long>(std::floor(std::max(0.0f, seconds)));
     char buf[32];
-    std::snprintf(buf, sizeof buf, "%02ld:%02ld", total / 60 % 60, total % 60);
+    std::snprintf(buf, sizeof buf, "%02ld:%02ld", MinutesPart(seconds), SecondsPart(seconds));
     return buf;
 }
 
 std::string UiHandler::PlainMinSec(float seconds) {
-    long total = static_cast<long>(std::floor(std::max(0.0f, seconds)));
-    return std::to_string(total / 60) + ":" + std::to_string(total % 60);
+    return std::to_string(MinutesPart(seconds)) + ":" + std::to_string(SecondsPart(seconds));
 }
 
 UiHandler::BestShown UiHandler::BestOf(int tourGoal, float timer, float bestScore, float bestTimer) {
@@ -794,9 +796,8 @@ void UiHandler::OpenPusPanel() {
     BestShown best = BestOf(goals, played, prefs.GetFloat(keys::BestScore), prefs.GetFloat(keys::BestTimer));
     SetText(TourPusBestTextScore, best.score);
     SetText(TourPusBestTextTimer, best.time);
-    long total = static_cast<long>(std::floor(std::max(0.0f, played)));
-    SetText(TourPusTextMin, std::to_string(total / 60));
-    SetText(TourPusTextsec, std::to_string(total % 60));
+    SetText(TourPusTextMin, std::to_string(MinutesPart(played)));
+    SetText(TourPusTextsec, std::to_string(SecondsPart(played)));
 }
 
 // The run's goals and seconds go to the weekly board of its mode.
@@ -826,9 +827,8 @@ void UiHandler::OpenPanelsessionrecord() {
     SetText(TourBestTextScore, best.score);
     SetText(TourBestTextTimer, best.time);
     if (played > 0) {
-        long total = static_cast<long>(std::floor(played));
-        SetText(TourTextMin, std::to_string(total / 60));
-        SetText(TourTextsec, std::to_string(total % 60));
+        SetText(TourTextMin, std::to_string(MinutesPart(played)));
+        SetText(TourTextsec, std::to_string(SecondsPart(played)));
     }
     OpentPanelStackPush(GetGame().world.Get(Panelsessionrecord));
     SendRun();

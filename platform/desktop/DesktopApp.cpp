@@ -32,6 +32,7 @@ int DesktopApp::RunWindowed(const Runner::Options& options) {
         } else {
             Runner runner(options);
             Game& game = runner.GetGame();
+            game.activity.opener = Activity::Opener::Desktop;  // a player's store page opens for real
             Paths paths = options.dataDir.empty() ? Paths::FromEnvironment() : Paths::Under(options.dataDir);
             SoundSettings settings = SoundSettings::Load(paths.configDir, game.log);
             SoundMixer mixer;

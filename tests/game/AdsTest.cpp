@@ -8,6 +8,7 @@
 #include "ads/AdiveryHandler.h"
 #include "ads/BannerManager.h"
 #include "ads/TapsellHandler.h"
+#include "menu/ClothKitHandler.h"
 #include "profile/ProfileKeys.h"
 #include "ui/UiHandler.h"
 
@@ -177,6 +178,29 @@ TEST_F(AdsTest, KitVideosUseTheKitZoneForShirtAndShortsAndAnUnknownTypePaysNothi
     Admin().SetResult();
     EXPECT_FALSE(CoverUp());
     EXPECT_EQ(Hearts(), 3);
+}
+
+TEST_F(AdsTest, AKitVideoPaysTheColourLastTappedOfItsSide) {
+    ToMenu();
+    Entity* panel = G().world.Get(UiHandler::instace->PanelClothKit);
+    ASSERT_TRUE(panel);
+    panel->SetActive(true);
+    ClothKitHandler* kit = panel->Get<ClothKitHandler>();
+    ASSERT_TRUE(kit);
+    // two locked shirt colours tapped, then a locked shorts colour: each tap asks for a video,
+    // the newest request wins and pays what its side tapped last
+    kit->BtnShirt(3);
+    Run("frames 2");
+    kit->BtnShirt(4);
+    Run("seconds 8");
+    EXPECT_EQ(Prefs().GetInt(keys::ShirtKey(4)), 2);
+    EXPECT_EQ(Prefs().GetInt(keys::ShirtKey(3)), 0);
+    EXPECT_EQ(Prefs().GetInt(keys::ShirtKey(0)), 1);
+    kit->BtsShorts(2);
+    Run("seconds 8");
+    EXPECT_EQ(Prefs().GetInt(keys::ShortsKey(2)), 2);
+    EXPECT_EQ(Prefs().GetInt(keys::ShirtKey(4)), 2);
+    EXPECT_FALSE(CoverUp());
 }
 
 TEST_F(AdsTest, TheBannerIsAskedToShowBeforeAndAfterItLoadsAndTheUiLeavesItRoom) {

@@ -259,6 +259,7 @@ TEST(RunTexts, BestShownAndClockTexts) {
     EXPECT_EQ(UiHandler::RunClockText(3599.9f), "59:59");
     EXPECT_EQ(UiHandler::RunClockText(3600), "00:00") << "hours are not shown";
     EXPECT_EQ(UiHandler::PlainMinSec(65), "1:5");
+    EXPECT_EQ(UiHandler::PlainMinSec(3700), "1:40") << "the minutes part, as the clock shows it";
     struct Case {
         int goals;
         float time;

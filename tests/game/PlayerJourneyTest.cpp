@@ -75,6 +75,7 @@ TEST_F(PlayerJourneyTest, AFreshPlayersEvening) {
     // The map, level 1, won part by part; the reward once; straight back onto the map.
     Click("CanvasMenu/MainPanel/BtnPlay");
     EXPECT_TRUE(Ui().PlayGameMenuActive);
+    Run("seconds 1.5");  // the camera settles over the map
     Run("seconds 1.5");  // the camera flies to the current level
     Click("Btn1/Canvas/Button");
     ASSERT_EQ(G().scenes.ActiveName(), "01");
@@ -88,6 +89,7 @@ TEST_F(PlayerJourneyTest, AFreshPlayersEvening) {
     ASSERT_EQ(G().scenes.ActiveName(), "Menu");
     EXPECT_TRUE(Ui().PlayGameMenuActive) << "the map opens directly";
     EXPECT_EQ(Prefs().GetInt(keys::Heart), hearts) << "level 01 costs no heart";
+    Run("seconds 1.5");
 
     // Level 2: part 1 won, part 2 missed and the countdown left to run out.
     Run("seconds 1.5");
