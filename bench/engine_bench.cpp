@@ -28,6 +28,21 @@ public:
     }
 };
 
+// Slides its entity to and fro by a metre around where it started, as an obstacle of a part does.
+class BenchMover : public Behaviour {
+public:
+    float speed = 1;
+    const char* TypeName() const override { return "BenchMover"; }
+    void Fields(FieldVisitor& v) override { v.Field("speed", speed); }
+    void Start() override { startX = GetEntity().localPosition.x; }
+    void FixedUpdate() override {
+        Entity& e = GetEntity();
+        if (std::fabs(e.localPosition.x - startX) > 1) speed = -speed;
+        e.localPosition.x += speed * 0.02f;
+    }
+    float startX = 0;
+};
+
 static json Box(const std::string& name, float x, float z, bool kinematic) {
     json e = {{"name", name},
               {"position", {x, 1, z}},
@@ -79,7 +94,7 @@ static json LevelScene() {
     return {{"scene", "Level"}, {"entities", entities}};
 }
 
-// The pitch, a ball and n kinematic boxes sliding to and fro.
+// The pitch, a ball and n kinematic boxes sliding to and fro, in rows of thirty.
 static json MoversScene(int n) {
     json entities = json::array();
     entities.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 6, -14}}, {"camera", json::object()}});
@@ -89,8 +104,11 @@ static json MoversScene(int n) {
                         {"position", {0, 0.5, 0}},
                         {"body", {{"kind", "dynamic"}, {"mass", 1}, {"continuous", true}}},
                         {"collider", {{"shape", "sphere"}, {"radius", 0.5}}}});
+    // Three metres apart, so that they move as obstacles do, none touching another.
     for (int i = 0; i < n; i++) {
-        entities.push_back(Box("Mover" + std::to_string(i), -8.0f + float(i % 30) * 0.55f, 10.0f + float(i / 30) * 2.5f, true));
+        json box = Box("Mover" + std::to_string(i), -45.0f + float(i % 30) * 3, 10.0f + float(i / 30) * 3, true);
+        box["behaviours"] = json::array({{{"type", "BenchMover"}, {"fields", {{"speed", 1 + 0.01 * (i % 7)}}}}});
+        entities.push_back(box);
     }
     return {{"scene", "Movers" + std::to_string(n)}, {"entities", entities}};
 }
@@ -121,6 +139,7 @@ struct BenchGame {
         o.logSink = [](const std::string&) {};
         game = std::make_unique<Game>(o);
         game->types.Add<BenchSlider>();
+        game->types.Add<BenchMover>();
         std::string error;
         if (!game->Boot(error)) {
             std::fprintf(stderr, "bench: %s\n", error.c_str());

@@ -1,5 +1,7 @@
 #include "menu/MainMenuHandler.h"
 
+#include <cstdio>
+
 #include "menu/ClothKitHandler.h"
 #include "menu/MenuBtnHandler.h"
 #include "platform/Game.h"
@@ -107,9 +109,11 @@ void MainMenuHandler::SetMenu() {
         bool reached = i <= level;
         const MaterialRef& look = reached ? *bands[BandOf(i) - 1] : ColorDisable;
         if (button->mesh) button->mesh->material = look.index;
+        // a map longer than the game's levels keeps the buttons past the last one shut
+        bool open = reached && LevelExists(i + 1);
         if (Entity* widget = handler ? world.Get(handler->Btn) : nullptr; widget && widget->widget) {
-            widget->widget->interactable = reached;
-            widget->widget->raycastTarget = reached;
+            widget->widget->interactable = open;
+            widget->widget->raycastTarget = open;
         }
         button->SetActive(true);
         if (i == level) {
@@ -159,8 +163,19 @@ void MainMenuHandler::AfterRecover() {
     }
 }
 
+bool MainMenuHandler::LevelExists(int n) const {
+    const std::vector<std::string>& names = GetGame().content.SceneNames();
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d", n);
+    return n >= 1 && n < static_cast<int>(names.size()) && names[n] == name;
+}
+
 void MainMenuHandler::LoadGame(int x) {
     Game& game = GetGame();
+    if (!LevelExists(x)) {
+        game.log.Info("LoadGame: no level " + std::to_string(x));
+        return;
+    }
     ProfileStore& prefs = game.Prefs();
     Entity* canvas = game.world.Get(CamvasMenu);
     UiHandler* ui = canvas ? canvas->Get<UiHandler>() : nullptr;

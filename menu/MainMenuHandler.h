@@ -41,6 +41,8 @@ public:
 
     // 1..4 for the button at index i (the band of its material), by the path's colour bands.
     static int BandOf(int i);
+    // Whether level n has its scene at position n of the scene list ("01", "02", ...).
+    bool LevelExists(int n) const;
 
 private:
     struct Chest {

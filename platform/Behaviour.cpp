@@ -8,6 +8,7 @@ void Behaviour::SetEnabled(bool on) {
         return;
     }
     enabled = on;
+    entity->GetWorld().Changed();
     if (!awoken || !entity->ActiveInHierarchy()) {
         return;
     }

@@ -110,6 +110,12 @@ private:
     bool dying = false;
     double createdAt = 0;
     int physicsHandle = -1;
+    BodyKind physicsKind = BodyKind::Static;
+    // World pose worked out once in a physics step (poseStep), for the step's own use.
+    uint64_t poseStep = 0;
+    Vec3 stepPosition;
+    Quat stepRotation;
+    Vec3 stepScale;
     Vec3 pushedPosition;  // last pose given to the physics object
     Quat pushedRotation;
     Vec3 pushedScale;

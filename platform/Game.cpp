@@ -14,9 +14,6 @@
 using MadeList = std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>>;
 static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& error);
 
-#ifndef ZV_CONTENT_DIR
-#define ZV_CONTENT_DIR "content"
-#endif
 
 Game::Game(const GameOptions& o)
     : log(o.logSink ? Log(o.logSink) : Log()),
@@ -33,7 +30,7 @@ Game::Game(const GameOptions& o)
     time.localNow = o.start;
     links.launchUrl = o.launchUrl;
     if (options.contentDir.empty()) {
-        options.contentDir = ZV_CONTENT_DIR;
+        options.contentDir = DefaultContentDir();
     }
     RegisterPlatformBehaviours(types);
 }
@@ -79,8 +76,8 @@ void Game::Tick(float realDelta) {
     ads.screen.HandleInput(input, display.screenWidth, display.screenHeight);
     mainThread.Drain();
     ui.reservedBottom = ads.screen.bannerShowing ? AdScreen::kBannerHeight : 0;
-    for (Entity* cam : world.FindAllWithTag("MainCamera")) {
-        if (cam->camera) cam->camera->aspect = display.Aspect();
+    for (Entity* cam : world.Cameras()) {
+        if (cam->tag == "MainCamera") cam->camera->aspect = display.Aspect();
     }
 
     RunStarts();
@@ -295,7 +292,8 @@ static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& 
     for (auto& [e, info] : made) {
         const EntityDesc& desc = *info.first;
         Entity* root = info.second ? info.second : copyRoot;
-        auto where = [&] { return "entity '" + world.PathOf(*e) + "'"; };
+        Entity* self = e;  // clang 14 cannot capture a structured binding
+        auto where = [&world, self] { return "entity '" + world.PathOf(*self) + "'"; };
         for (const BehaviourDesc& bd : desc.behaviours) {
             std::unique_ptr<Behaviour> b = game.types.Make(bd.type);
             if (!b) continue;  // checked when the content was read

@@ -5,35 +5,6 @@
 static constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 static constexpr float kRadToDeg = 180.0f / 3.14159265358979323846f;
 
-Vec3 Vec3::Normalized() const {
-    float len = Length();
-    if (len <= 0.00001f) {
-        return kVecZero;
-    }
-    return *this / len;
-}
-
-Quat Quat::operator*(const Quat& o) const {
-    return {w * o.x + x * o.w + y * o.z - z * o.y,
-            w * o.y + y * o.w + z * o.x - x * o.z,
-            w * o.z + z * o.w + x * o.y - y * o.x,
-            w * o.w - x * o.x - y * o.y - z * o.z};
-}
-
-Vec3 Quat::operator*(const Vec3& v) const {
-    Vec3 q{x, y, z};
-    Vec3 t = Cross(q, v) * 2.0f;
-    return v + t * w + Cross(q, t);
-}
-
-Quat Quat::Normalized() const {
-    float len = std::sqrt(x * x + y * y + z * z + w * w);
-    if (len < 1e-12f) {
-        return kQuatIdentity;
-    }
-    return {x / len, y / len, z / len, w / len};
-}
-
 Quat Quat::AngleAxis(float deg, const Vec3& axis) {
     Vec3 n = axis.Normalized();
     float half = deg * kDegToRad * 0.5f;

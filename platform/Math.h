@@ -73,6 +73,36 @@ struct Quat {
 
 const Quat kQuatIdentity{0, 0, 0, 1};
 
+// Inline: the transform and physics code calls these many times an entity a step.
+inline Vec3 Vec3::Normalized() const {
+    float len = Length();
+    if (len <= 0.00001f) {
+        return kVecZero;
+    }
+    return *this / len;
+}
+
+inline Quat Quat::operator*(const Quat& o) const {
+    return {w * o.x + x * o.w + y * o.z - z * o.y,
+            w * o.y + y * o.w + z * o.x - x * o.z,
+            w * o.z + z * o.w + x * o.y - y * o.x,
+            w * o.w - x * o.x - y * o.y - z * o.z};
+}
+
+inline Vec3 Quat::operator*(const Vec3& v) const {
+    Vec3 q{x, y, z};
+    Vec3 t = Cross(q, v) * 2.0f;
+    return v + t * w + Cross(q, t);
+}
+
+inline Quat Quat::Normalized() const {
+    float len = std::sqrt(x * x + y * y + z * z + w * w);
+    if (len < 1e-12f) {
+        return kQuatIdentity;
+    }
+    return {x / len, y / len, z / len, w / len};
+}
+
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
 

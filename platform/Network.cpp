@@ -55,15 +55,22 @@ static bool InterfaceUp() {
     return found;
 }
 
+// Asking the kernel for the interfaces costs tens of microseconds, and behaviours ask every
+// frame: the answer is kept for a second.
 bool Network::Reachable() const {
     switch (mode) {
         case Mode::Reachable: return true;
         case Mode::Unreachable: return false;
-        default: {
-            std::optional<bool> route = HasRoute();
-            return route ? *route : InterfaceUp();
-        }
+        default: break;
     }
+    auto now = std::chrono::steady_clock::now();
+    if (!checked || now - checkedAt >= std::chrono::seconds(1)) {
+        std::optional<bool> route = HasRoute();
+        lastAnswer = route ? *route : InterfaceUp();
+        checkedAt = now;
+        checked = true;
+    }
+    return lastAnswer;
 }
 
 bool Network::OfflineSetting(const std::string& configDir, Log& log) {

@@ -8,6 +8,8 @@
 
 class Log;
 
+#include <chrono>
+
 class Network {
 public:
     enum class Mode { Device, Reachable, Unreachable };
@@ -20,4 +22,7 @@ public:
 
 private:
     Mode mode = Mode::Device;
+    mutable bool checked = false;
+    mutable bool lastAnswer = false;
+    mutable std::chrono::steady_clock::time_point checkedAt;
 };

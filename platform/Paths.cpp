@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 static std::string EnvDir(const char* var, const char* fallbackBelowHome) {
     const char* v = std::getenv(var);
@@ -39,4 +41,17 @@ bool MakePrivateDirs(const std::string& dir) {
     if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
     if ((st.st_mode & 077) != 0) chmod(dir.c_str(), st.st_mode & 0700);
     return true;
+}
+
+std::string DefaultContentDir() {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+        fs::path dir = exe.parent_path();
+        for (fs::path candidate : {dir / ".." / "share" / "zentrovale" / "content", dir / "content"}) {
+            if (fs::is_regular_file(candidate / "scenes.json", ec)) return candidate.lexically_normal().string();
+        }
+    }
+    return "content";
 }

@@ -15,5 +15,10 @@ struct Paths {
     static Paths Under(const std::string& dir);
 };
 
+// The game's content beside its own executable: DIR/share/zentrovale/content for an
+// executable in DIR/bin (an installed game), else a content folder next to it (the build
+// tree). "content" (below the working directory) when neither holds a scene list.
+std::string DefaultContentDir();
+
 // Creates dir and its missing parents with owner-only permissions. False on failure.
 bool MakePrivateDirs(const std::string& dir);

@@ -329,7 +329,7 @@ bool Physics::ResetIfEmpty() {
 void Physics::SetGravity(const Vec3& g) { impl->world.setGravity(ToBt(g)); }
 
 void Physics::SetFixedStep(float step) {
-    if (step <= 0) {
+    if (step <= 0 || step == impl->step) {
         return;
     }
     impl->step = step;

@@ -27,6 +27,7 @@ Entity* World::Create(const std::string& name, Entity* parent) {
     e->createdAt = game.time.time;
     order.push_back(index);
     live++;
+    Changed();
     if (parent) {
         e->parent = parent->id;
         parent->children.push_back(e->id);
@@ -45,6 +46,7 @@ Behaviour* World::AddBehaviour(Entity& e, std::unique_ptr<Behaviour> b) {
     b->slot = static_cast<int>(e.behaviours.size());
     Behaviour* raw = b.get();
     e.behaviours.push_back(std::move(b));
+    Changed();
     if (buildDepth == 0 && e.ActiveInHierarchy()) {
         WakeBehaviour(*raw);
     }
@@ -60,6 +62,8 @@ void World::AttachPhysics(Entity& e) {
     e.pushedRotation = e.Rotation();
     e.pushedScale = e.LossyScale();
     e.physicsHandle = physics.AddObject(e.id.index, body, *e.collider, e.pushedPosition, e.pushedRotation, e.pushedScale);
+    e.physicsKind = body.kind;
+    Changed();
     physics.SetInWorld(e.physicsHandle, e.ActiveInHierarchy() && e.collider->enabled);
 }
 
@@ -79,6 +83,7 @@ void World::FinishBuild() {
     }
     std::vector<EntityId> batch;
     batch.swap(building);
+    Changed();
     // Active flags first, for the whole batch, so that Awake sees a consistent tree.
     for (EntityId id : batch) {
         Entity* e = Get(id);
@@ -99,6 +104,7 @@ void World::FinishBuild() {
 void World::WakeBehaviour(Behaviour& b) {
     if (!b.awoken) {
         b.awoken = true;
+        Changed();
         b.Awake();
     }
     if (b.enabled && b.entity->ActiveInHierarchy()) {
@@ -180,6 +186,7 @@ void World::RefreshActive(Entity& e) {
     if (buildDepth > 0 && std::find(building.begin(), building.end(), e.id) != building.end()) {
         return;  // woken with its batch
     }
+    Changed();  // its parent or its own flag changed
     Entity* p = e.Parent();
     SetActiveInHierarchy(e, e.activeSelf && (!p || p->ActiveInHierarchy()));
 }
@@ -188,6 +195,7 @@ void World::SetActiveInHierarchy(Entity& e, bool on) {
     if (e.dying) return;
     if (e.activeInHierarchy != on) {
         e.activeInHierarchy = on;
+        Changed();
         SyncInWorld(e);
         for (size_t i = 0; i < e.behaviours.size(); i++) {
             Behaviour& b = *e.behaviours[i];
@@ -221,6 +229,7 @@ void World::Destroy(Entity& e) {
             t->dying = true;
             dying.push_back(t->id);
         }
+        Changed();
     }
 }
 
@@ -240,6 +249,7 @@ void World::Free(Entity& e) {
         sib.erase(std::remove(sib.begin(), sib.end(), e.id), sib.end());
     }
     int index = e.id.index;
+    Changed();
     slots[index].entity.reset();
     slots[index].generation++;
     live--;
@@ -278,35 +288,52 @@ void World::DestroyAll() {
     FlushDestroyed();
 }
 
+// The entity's world pose, each entity worked out once per step from its parent's: the same
+// arithmetic as Entity::Position, Rotation and LossyScale, without walking the chain again for
+// every entity below it and for each of the three.
+void World::StepPose(Entity& e) {
+    const uint64_t step = poseStep;
+    if (e.poseStep == step) return;
+    Entity* p = e.Parent();
+    if (!p) {
+        e.stepPosition = e.localPosition;
+        e.stepRotation = e.localRotation;
+        e.stepScale = e.localScale;
+    } else {
+        StepPose(*p);
+        e.stepPosition = p->stepPosition + p->stepRotation * Scale(p->stepScale, e.localPosition);
+        e.stepRotation = p->stepRotation * e.localRotation;
+        e.stepScale = Scale(p->stepScale, e.localScale);
+    }
+    e.poseStep = step;
+}
+
 void World::PushPhysics() {
-    for (int i : order) {
-        if (!slots[i].entity) continue;
-        Entity& e = *slots[i].entity;
-        if (e.physicsHandle < 0) continue;
+    RebuildLists();
+    poseStep++;
+    for (Entity* ep : bodyList) {
+        Entity& e = *ep;
         bool want = e.ActiveInHierarchy() && e.collider->enabled;
         if (physics.InWorld(e.physicsHandle) != want) physics.SetInWorld(e.physicsHandle, want);
-        Vec3 scale = e.LossyScale();
-        if (scale != e.pushedScale) {
-            physics.SetScale(e.physicsHandle, scale);
-            e.pushedScale = scale;
+        StepPose(e);
+        if (e.stepScale != e.pushedScale) {
+            physics.SetScale(e.physicsHandle, e.stepScale);
+            e.pushedScale = e.stepScale;
         }
-        if (physics.Kind(e.physicsHandle) == BodyKind::Dynamic) continue;
-        Vec3 p = e.Position();
-        Quat r = e.Rotation();
-        if (p != e.pushedPosition || !(r == e.pushedRotation)) {
-            physics.SetPose(e.physicsHandle, p, r);
-            e.pushedPosition = p;
-            e.pushedRotation = r;
+        if (e.physicsKind == BodyKind::Dynamic) continue;
+        if (e.stepPosition != e.pushedPosition || !(e.stepRotation == e.pushedRotation)) {
+            physics.SetPose(e.physicsHandle, e.stepPosition, e.stepRotation);
+            e.pushedPosition = e.stepPosition;
+            e.pushedRotation = e.stepRotation;
         }
     }
 }
 
 void World::PullPhysics() {
-    for (int i : order) {
-        if (!slots[i].entity) continue;
-        Entity& e = *slots[i].entity;
-        if (e.physicsHandle < 0 || physics.Kind(e.physicsHandle) != BodyKind::Dynamic) continue;
-        if (!physics.InWorld(e.physicsHandle)) continue;
+    RebuildLists();
+    for (Entity* ep : bodyList) {
+        Entity& e = *ep;
+        if (e.physicsKind != BodyKind::Dynamic || !physics.InWorld(e.physicsHandle)) continue;
         Vec3 p;
         Quat r;
         physics.GetPose(e.physicsHandle, p, r);
@@ -352,14 +379,30 @@ void World::DispatchContacts() {
     }
 }
 
-void World::CollectTicking(std::vector<Behaviour*>& out) const {
-    out.clear();
+void World::RebuildLists() const {
+    if (listsVersion == version) return;
+    listsVersion = version;
+    tickingList.clear();
+    cameraList.clear();
+    bodyList.clear();
     for (int i : order) {
-        if (!slots[i].entity) continue;
-        Entity& e = *slots[i].entity;
-        if (!e.ActiveInHierarchy()) continue;
-        for (const auto& b : e.behaviours) {
-            if (b->enabled && b->awoken) out.push_back(b.get());
+        Entity* e = slots[i].entity.get();
+        if (!e) continue;
+        if (e->physicsHandle >= 0) bodyList.push_back(e);
+        if (!e->ActiveInHierarchy()) continue;
+        if (e->camera) cameraList.push_back(e);
+        for (const auto& b : e->behaviours) {
+            if (b->enabled && b->awoken) tickingList.push_back(b.get());
         }
     }
+}
+
+const std::vector<Entity*>& World::Cameras() const {
+    RebuildLists();
+    return cameraList;
+}
+
+void World::CollectTicking(std::vector<Behaviour*>& out) const {
+    RebuildLists();
+    out = tickingList;
 }

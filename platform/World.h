@@ -1,6 +1,7 @@
 #pragma once
 // All entities of the running game: the active scene's and the resident ones.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -62,6 +63,13 @@ public:
 
     // Internal: the active flag of e changed; propagate and call OnEnable/OnDisable.
     void RefreshActive(Entity& e);
+    // Internal: an entity was made, destroyed, moved in the hierarchy, activated or deactivated,
+    // or a behaviour added, woken, enabled or disabled. Lists kept between frames (ticking
+    // behaviours, cameras, physics objects, canvases) are rebuilt when this has moved on.
+    void Changed() { version++; }
+    uint64_t Version() const { return version; }
+    // Active entities with a camera, in creation order (kept until the next change).
+    const std::vector<Entity*>& Cameras() const;
     Physics& GetPhysics() const { return physics; }
     Game& GetGame() const { return game; }
     int NewestSlot() const { return static_cast<int>(slots.size()) - 1; }
@@ -73,6 +81,8 @@ private:
     };
 
     void SetActiveInHierarchy(Entity& e, bool on);
+    void RebuildLists() const;
+    void StepPose(Entity& e);
     void SyncInWorld(Entity& e);
     void WakeBehaviour(Behaviour& b);
     void Free(Entity& e);
@@ -85,6 +95,14 @@ private:
     std::vector<int> freed;  // slots freed by the flush under way
     int live = 0;
     bool flushing = false;
+    uint64_t version = 1;
+
+    // Rebuilt from the creation order when version has moved on.
+    mutable uint64_t listsVersion = 0;
+    mutable std::vector<Behaviour*> tickingList;
+    mutable std::vector<Entity*> cameraList;
+    mutable std::vector<Entity*> bodyList;  // entities with a physics object
+    uint64_t poseStep = 0;
     std::vector<EntityId> dying;
     std::vector<EntityId> building;
     int buildDepth = 0;

@@ -16,11 +16,9 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Game.h"
+#include "platform/Paths.h"
 #include "tools/Bot.h"
 
-#ifndef ZV_CONTENT_DIR
-#define ZV_CONTENT_DIR "content"
-#endif
 
 namespace fs = std::filesystem;
 using ojson = nlohmann::ordered_json;
@@ -91,7 +89,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::string mode = argv[1];
-    std::string contentDir = ZV_CONTENT_DIR;
+    std::string contentDir = DefaultContentDir();
     int first = 1, last = LevelCount(contentDir), samples = 40;
     std::string out;
     for (int i = 2; i < argc; i++) {

@@ -151,3 +151,22 @@ TEST_F(EntityPhysicsTest, AddForceChangesVelocityByForceTimesStepOverMassInTheNe
     game->Tick(0.02f);
     EXPECT_TRUE(Near(ball->Position(), {3, 7, 1}, 1e-4f));
 }
+
+// A collider takes its pose from the whole chain of its parents, each step: a static deck below
+// a scaled, turned platform that code moves after the load catches the ball where it now is.
+TEST_F(EntityPhysicsTest, AColliderBelowAMovedParentGoesWhereTheParentTakesIt) {
+    WriteScene("Main", R"([
+      { "name": "Floor", "position": [0, -10.5, 0], "collider": { "shape": "box", "size": [40, 1, 40] } },
+      { "name": "Platform", "rotation": [0, 90, 0], "scale": [2, 2, 2], "children": [
+        { "name": "Stand", "position": [0, 0.5, 0], "children": [
+          { "name": "Deck", "position": [0, 0.5, 0], "collider": { "shape": "box", "size": [2, 0.2, 2] } } ] } ] },
+      { "name": "Ball", "position": [10, 5, 0],
+        "collider": { "shape": "sphere", "radius": 0.5 }, "body": { "kind": "dynamic", "mass": 0.5 } } ])");
+    Boot();
+    Ticks(1, 0.02f);
+    Path("Platform")->localPosition = {10, 0, 0};
+    Ticks(100, 0.02f);
+    EXPECT_NEAR(Path("Platform/Stand/Deck")->Position().y, 2.0f, 1e-5f);
+    EXPECT_NEAR(Ball()->Position().y, 2.0f + 0.2f + 0.5f, 0.05f) << "resting on the moved deck, scaled twice";
+    EXPECT_NEAR(Ball()->Position().x, 10, 0.05f);
+}

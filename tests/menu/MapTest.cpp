@@ -70,7 +70,7 @@ TEST_F(MapTest, ReachedButtonsTakeTheirBandsColour) {
     for (const Band& b : bands) {
         for (int n = b.first; n <= b.last; n++) {
             EXPECT_EQ(MaterialOf(Btn(n)), b.material) << "level " << n;
-            EXPECT_TRUE(Tappable(n)) << n;
+            EXPECT_EQ(Tappable(n), Menu().LevelExists(n)) << n;
         }
     }
 }
@@ -91,7 +91,8 @@ TEST_F(MapTest, TheLastButtonsAndTheMarker) {
     Prefs().SetInt(keys::Level, 40);
     LoadMenu();
     EXPECT_TRUE(Active(Btn(41)));
-    EXPECT_TRUE(Tappable(41));
+    EXPECT_EQ(MaterialOf(Btn(41)), "BtnBand3");
+    EXPECT_EQ(Tappable(41), Menu().LevelExists(41));
     EXPECT_TRUE(Markers().empty());
     EXPECT_TRUE(Near(E("CamHelper").Position(), E(Btn(41)).Position()));
 }
@@ -184,6 +185,19 @@ TEST_F(MapTest, LevelButtonsStartReachedLevelsOnly) {
     EXPECT_EQ(G().scenes.ActiveName(), "03");
 }
 
+TEST_F(MapTest, AButtonPastTheLastLevelStartsNothing) {
+    OpenMenu(40);
+    int last = 1;
+    while (Menu().LevelExists(last + 1)) last++;
+    ASSERT_GE(last, 12);
+    if (last >= 41) GTEST_SKIP() << "every button has its level";
+    Menu().LoadGame(last + 1);
+    Run("frames 2");
+    EXPECT_EQ(G().scenes.ActiveName(), "Menu");
+    EXPECT_FALSE(Tappable(last + 1));
+    EXPECT_TRUE(Tappable(last));
+}
+
 TEST_F(MapTest, NoHeartNoLevel) {
     OpenMenu(3, 100, 0);
     Menu().LoadGame(2);
@@ -209,7 +223,11 @@ TEST_F(MapTest, AccountRecoveryRebuildsTheMapWithoutPayingChests) {
     EXPECT_TRUE(Active("Chest4/Closed"));
     EXPECT_EQ(Prefs().GetInt(keys::Chest4), 0);
     EXPECT_EQ(Prefs().GetInt(keys::Coin), 100);
-    for (int n = 4; n <= 21; n++) EXPECT_TRUE(Tappable(n)) << n;
+    for (int n = 4; n <= 21; n++) {
+        EXPECT_NE(MaterialOf(Btn(n)), "BtnDisable") << n;
+        EXPECT_EQ(Tappable(n), Menu().LevelExists(n)) << n;
+    }
+    EXPECT_EQ(MaterialOf(Btn(22)), "BtnDisable");
     EXPECT_FALSE(Tappable(22));
     // the marker moved rather than doubled
     ASSERT_EQ(Markers().size(), 1u);
