@@ -40,69 +40,81 @@ static const std::vector<FigureKey> kSlide = {
             .legL = {-20, 0, -8}, .legR = {-32, 0, 8}}},
 };
 
-// Full stretch at 0.45 s: the hands 8 units out at 2.6 to 3.1 high, a unit in front of the
-// line; then a glide and the fall to the ground.
+// A dive is a person's: a wind-up (he sinks and loads the far leg) before the push, then a reach
+// that takes time. A shot placed toward a post that arrives before the stretch beats him; one
+// straight at him meets his body from the start.
+
+// Full stretch at 1.0 s: the hands 8 units out at 2.6 to 3.1 high, a unit in front of the line;
+// then a glide and the fall to the ground.
 static const std::vector<FigureKey> kLongDive = {
     {0.0f, {}},
-    {0.08f, {.hip = {0.3f, -0.35f, 0.1f}, .turn = {0, 0, -8}, .armL = {0, 0, -40}, .armR = {0, 0, 60},
-             .legL = {0, 0, -10}, .legR = {0, 0, 15}}},
-    {0.25f, {.hip = {2.4f, 0.5f, 0.6f}, .turn = {0, 0, -50}, .armL = {0, 0, -150}, .armR = {0, 0, 160},
+    {0.18f, {.hip = {-0.2f, -0.5f, 0.05f}, .turn = {4, 0, 5}, .armL = {-20, 0, -25}, .armR = {-20, 0, 25},
+             .legL = {-10, 0, -6}, .legR = {-12, 0, 10}}},
+    {0.32f, {.hip = {0.4f, -0.4f, 0.15f}, .turn = {0, 0, -10}, .armL = {0, 0, -50}, .armR = {0, 0, 70},
+             .legL = {0, 0, -12}, .legR = {0, 0, 18}}},
+    {0.65f, {.hip = {2.4f, 0.45f, 0.6f}, .turn = {0, 0, -50}, .armL = {0, 0, -150}, .armR = {0, 0, 160},
              .legL = {0, 0, -5}, .legR = {0, 0, 10}}},
-    {0.45f, {.hip = {4.8f, 0.7f, 1.1f}, .turn = {0, 0, -90}, .armL = {0, 0, -195}, .armR = {0, 0, 195},
-             .legL = {0, 0, -5}, .legR = {0, 0, 10}}},
-    {0.9f, {.hip = {5.2f, 0.35f, 1.2f}, .turn = {0, 0, -93}, .armL = {0, 0, -195}, .armR = {0, 0, 195},
+    {1.0f, {.hip = {4.8f, 0.7f, 1.1f}, .turn = {0, 0, -90}, .armL = {0, 0, -195}, .armR = {0, 0, 195},
             .legL = {0, 0, -5}, .legR = {0, 0, 10}}},
-    {1.3f, {.hip = {5.4f, -1.5f, 1.2f}, .turn = {0, 0, -95}, .armL = {0, 0, -190}, .armR = {0, 0, 190},
+    {1.4f, {.hip = {5.2f, 0.35f, 1.2f}, .turn = {0, 0, -93}, .armL = {0, 0, -195}, .armR = {0, 0, 195},
+            .legL = {0, 0, -5}, .legR = {0, 0, 10}}},
+    {1.8f, {.hip = {5.4f, -1.5f, 1.2f}, .turn = {0, 0, -95}, .armL = {0, 0, -190}, .armR = {0, 0, 190},
             .legL = {0, 0, -3}, .legR = {0, 0, 6}}},
 };
 
-// Hands about 5 units out and 4 up at 0.4 s.
+// Hands about 5 units out and 4 up at 0.8 s.
 static const std::vector<FigureKey> kShortDive = {
     {0.0f, {}},
-    {0.08f, {.hip = {0.2f, -0.3f, 0.1f}, .turn = {0, 0, -5}, .armL = {0, 0, -40}, .armR = {0, 0, 50},
-             .legL = {0, 0, -8}, .legR = {0, 0, 12}}},
-    {0.22f, {.hip = {1.3f, 0.2f, 0.5f}, .turn = {0, 0, -35}, .armL = {0, 0, -140}, .armR = {0, 0, 150},
+    {0.15f, {.hip = {-0.15f, -0.45f, 0.05f}, .turn = {4, 0, 4}, .armL = {-20, 0, -25}, .armR = {-20, 0, 25},
+             .legL = {-10, 0, -6}, .legR = {-12, 0, 10}}},
+    {0.28f, {.hip = {0.3f, -0.35f, 0.15f}, .turn = {0, 0, -8}, .armL = {0, 0, -50}, .armR = {0, 0, 60},
+             .legL = {0, 0, -10}, .legR = {0, 0, 14}}},
+    {0.55f, {.hip = {1.3f, 0.2f, 0.5f}, .turn = {0, 0, -35}, .armL = {0, 0, -140}, .armR = {0, 0, 150},
              .legL = {0, 0, -5}, .legR = {0, 0, 10}}},
-    {0.4f, {.hip = {2.1f, 0.4f, 0.9f}, .turn = {0, 0, -60}, .armL = {0, 0, -175}, .armR = {0, 0, 190},
+    {0.8f, {.hip = {2.1f, 0.4f, 0.9f}, .turn = {0, 0, -60}, .armL = {0, 0, -175}, .armR = {0, 0, 190},
             .legL = {0, 0, -5}, .legR = {0, 0, 10}}},
-    {0.85f, {.hip = {2.4f, 0.0f, 1.0f}, .turn = {0, 0, -75}, .armL = {0, 0, -180}, .armR = {0, 0, 190},
+    {1.25f, {.hip = {2.4f, 0.0f, 1.0f}, .turn = {0, 0, -75}, .armL = {0, 0, -180}, .armR = {0, 0, 190},
              .legL = {0, 0, -5}, .legR = {0, 0, 10}}},
-    {1.3f, {.hip = {3.2f, -1.5f, 1.0f}, .turn = {0, 0, -90}, .armL = {0, 0, -185}, .armR = {0, 0, 190},
+    {1.7f, {.hip = {3.2f, -1.5f, 1.0f}, .turn = {0, 0, -90}, .armL = {0, 0, -185}, .armR = {0, 0, 190},
             .legL = {0, 0, -3}, .legR = {0, 0, 6}}},
 };
 
-// Low along the ground: the body flat at 0.7 high, the hands 6.5 out at 0.38 s.
+// Low along the ground: the body flat at 0.7 high, the hands 6.5 out at 0.8 s.
 static const std::vector<FigureKey> kLowDive = {
     {0.0f, {}},
-    {0.06f, {.hip = {0.2f, -0.5f, 0.1f}, .turn = {0, 0, -10}, .armL = {0, 0, -30}, .armR = {0, 0, 40},
-             .legL = {0, 0, -10}, .legR = {0, 0, 20}}},
-    {0.2f, {.hip = {1.6f, -1.0f, 0.4f}, .turn = {0, 0, -50}, .armL = {0, 0, -120}, .armR = {0, 0, 130},
-            .legL = {0, 0, -5}, .legR = {0, 0, 10}}},
-    {0.38f, {.hip = {3.4f, -1.5f, 0.8f}, .turn = {0, 0, -88}, .armL = {0, 0, -185}, .armR = {0, 0, 190},
+    {0.15f, {.hip = {-0.15f, -0.6f, 0.05f}, .turn = {6, 0, 4}, .armL = {-25, 0, -20}, .armR = {-25, 0, 20},
+             .legL = {-12, 0, -8}, .legR = {-14, 0, 12}}},
+    {0.3f, {.hip = {0.4f, -0.8f, 0.15f}, .turn = {0, 0, -15}, .armL = {0, 0, -45}, .armR = {0, 0, 55},
+            .legL = {0, 0, -10}, .legR = {0, 0, 20}}},
+    {0.55f, {.hip = {1.8f, -1.1f, 0.45f}, .turn = {0, 0, -55}, .armL = {0, 0, -125}, .armR = {0, 0, 135},
              .legL = {0, 0, -5}, .legR = {0, 0, 10}}},
-    {1.0f, {.hip = {3.6f, -1.55f, 0.9f}, .turn = {0, 0, -90}, .armL = {0, 0, -185}, .armR = {0, 0, 190},
+    {0.8f, {.hip = {3.4f, -1.5f, 0.8f}, .turn = {0, 0, -88}, .armL = {0, 0, -185}, .armR = {0, 0, 190},
+            .legL = {0, 0, -5}, .legR = {0, 0, 10}}},
+    {1.4f, {.hip = {3.6f, -1.55f, 0.9f}, .turn = {0, 0, -90}, .armL = {0, 0, -185}, .armR = {0, 0, 190},
             .legL = {0, 0, -5}, .legR = {0, 0, 10}}},
 };
 
-// A jump with both arms up: the hands above 6 (the bar is at 5.86) from 0.3 to 0.55 s.
+// A jump with both arms up after a crouch: the hands above 6 (the bar is at 5.86) from 0.5 to
+// 0.75 s.
 static const std::vector<FigureKey> kMiddleUp = {
     {0.0f, {}},
-    {0.08f, {.hip = {0, -0.15f, 0.1f}, .armL = {0, 0, -30}, .armR = {0, 0, 30}, .legL = {0, 0, -20},
-             .legR = {0, 0, 20}}},
-    {0.3f, {.hip = {0, 0.85f, 0.3f}, .armL = {0, 0, -172}, .armR = {0, 0, 172}, .legL = {8, 0, -4},
+    {0.18f, {.hip = {0, -0.45f, 0.05f}, .turn = {6, 0, 0}, .armL = {-20, 0, -25}, .armR = {-20, 0, 25},
+             .legL = {-10, 0, -8}, .legR = {-10, 0, 8}}},
+    {0.5f, {.hip = {0, 0.85f, 0.3f}, .armL = {0, 0, -172}, .armR = {0, 0, 172}, .legL = {8, 0, -4},
             .legR = {-8, 0, 4}}},
-    {0.55f, {.hip = {0, 0.8f, 0.35f}, .armL = {0, 0, -172}, .armR = {0, 0, 172}, .legL = {8, 0, -4},
+    {0.75f, {.hip = {0, 0.8f, 0.35f}, .armL = {0, 0, -172}, .armR = {0, 0, 172}, .legL = {8, 0, -4},
              .legR = {-8, 0, 4}}},
-    {0.9f, {.hip = {0, 0, 0.4f}, .armL = {0, 0, -150}, .armR = {0, 0, 150}}},
+    {1.1f, {.hip = {0, 0, 0.4f}, .armL = {0, 0, -150}, .armR = {0, 0, 150}}},
 };
 
-// Down into the splits, leaning forward, the hands together on the ground between the feet.
+// Down into the splits, leaning forward, the hands together on the ground between the feet by
+// 0.45 s: he is in the way of a shot at him from the start.
 static const std::vector<FigureKey> kMiddleDown = {
     {0.0f, {}},
-    {0.12f, {.hip = {0, -0.6f, 0.1f}, .turn = {8, 0, 0}, .armL = {-10, 0, 10}, .armR = {-10, 0, -10},
-             .legL = {0, 0, -45}, .legR = {0, 0, 45}}},
-    {0.3f, {.hip = {0, -1.4f, 0.3f}, .turn = {20, 0, 0}, .armL = {-30, 0, 15}, .armR = {-30, 0, -15},
-            .legL = {0, 0, -69}, .legR = {0, 0, 69}}},
+    {0.2f, {.hip = {0, -0.6f, 0.1f}, .turn = {8, 0, 0}, .armL = {-10, 0, 10}, .armR = {-10, 0, -10},
+            .legL = {0, 0, -45}, .legR = {0, 0, 45}}},
+    {0.45f, {.hip = {0, -1.4f, 0.3f}, .turn = {20, 0, 0}, .armL = {-30, 0, 15}, .armR = {-30, 0, -15},
+             .legL = {0, 0, -69}, .legR = {0, 0, 69}}},
 };
 
 // A defender's lunge at the ball: lead leg out, arms reaching forward and down.
@@ -145,6 +157,36 @@ static const std::vector<FigureKey> kWave = {
     {0.8f, {.armL = {0, 0, -140}, .armR = {0, 0, 140}}},
 };
 
+// The player's figure: the right leg draws back while the shot charges and swings through the
+// ball at the release, the arms out for balance.
+static const std::vector<FigureKey> kStrikerReady = {
+    {0.0f, {}},
+    {0.3f, {.hip = {0, -0.05f, 0}, .turn = {4, 0, 0}, .armL = {0, 0, -12}, .armR = {0, 0, 12}}},
+};
+
+static const std::vector<FigureKey> kWindUp = {
+    {0.0f, {}},
+    {0.25f, {.hip = {0, -0.12f, -0.1f}, .turn = {-6, 0, 0}, .armL = {10, 0, -45}, .armR = {-20, 0, 40},
+             .legL = {-8, 0, 0}, .legR = {55, 0, 0}}},
+};
+
+static const std::vector<FigureKey> kKick = {
+    {0.0f, {.hip = {0, -0.12f, -0.1f}, .turn = {-6, 0, 0}, .armL = {10, 0, -45}, .armR = {-20, 0, 40},
+            .legL = {-8, 0, 0}, .legR = {55, 0, 0}}},
+    {0.1f, {.hip = {0, -0.05f, 0.25f}, .turn = {10, 0, 0}, .armL = {-30, 0, -55}, .armR = {30, 0, 50},
+            .legL = {5, 0, 0}, .legR = {-80, 0, 0}}},
+    {0.35f, {.hip = {0, 0, 0.45f}, .turn = {6, 0, 0}, .armL = {-15, 0, -30}, .armR = {15, 0, 30},
+             .legR = {-35, 0, 0}}},
+    {0.7f, {.hip = {0, 0, 0.5f}, .armL = {0, 0, -12}, .armR = {0, 0, 12}}},
+};
+
+static const std::vector<FigureMove> kStriker = {
+    {"", kPartAll, false, false, &kStrikerReady},
+    {"run", kPartAll, true, false, &kRun},
+    {"windup", kPartAll, false, false, &kWindUp},
+    {"kick", kPartAll, false, false, &kKick},
+};
+
 static const std::vector<FigureMove> kKeeper = {
     {"", kPartAll, false, false, &kKeeperReady},
     {"run", kPartAll, true, false, &kRun},
@@ -179,6 +221,7 @@ const std::vector<FigureMove>& FigureMotion::MovesOf(const std::string& controll
     if (controller == "keeper") return kKeeper;
     if (controller == "defender") return kDefender;
     if (controller == "obstacle") return kObstacle;
+    if (controller == "striker") return kStriker;
     return none;
 }
 

@@ -3,7 +3,7 @@
 // again) starts a keyframed motion of the figure's joints: the hip joint "Body" below the root
 // and, below it, "ShoulderL", "ShoulderR", "HipL" and "HipR", all placed without a turn. The
 // limbs hang from the joints and carry kinematic colliders, so a motion moves what the ball can
-// hit. The animator's controller ("keeper", "defender", "obstacle") names the set of motions; a
+// hit. The animator's controller ("keeper", "defender", "obstacle", "striker") names the set of motions; a
 // motion without a parameter plays whenever the animator is enabled, and a disabled animator
 // holds the figure still.
 //

@@ -85,6 +85,10 @@ void Game::Tick(float realDelta) {
     time.fixedAccumulator += time.deltaTime;
     int steps = 0;
     while (time.fixedAccumulator + 1e-7 >= time.fixedDeltaTime && steps < time.maxStepsPerFrame) {
+        // What woke before this step (a part the scene's start activated, or a spawn of the last
+        // step) starts before it meets the physics, so that its Start never undoes its first
+        // trigger entry, whatever the frame time.
+        RunStarts();
         FixedTick();
         time.fixedAccumulator -= time.fixedDeltaTime;
         steps++;
@@ -145,6 +149,7 @@ void Game::FixedTick() {
     physics.Step();
     world.PullPhysics();
     world.DispatchContacts();
+    motion.Record(world);
 }
 
 void Game::Pause(bool paused) {
@@ -233,9 +238,14 @@ void Game::LoadSceneDesc(const SceneDesc& desc) {
     if (prefs) prefs->RestartLog(false);  // the log stops growing here rather than in a frame's write
     world.DestroyScene();
     ui.Reset();
-    // Each load of a scene plays out the same for the same input, whatever came before it.
     physics.ResetIfEmpty();
-    random.Seed(options.seed ^ NameHash(desc.name));
+    // The draws go on from the last scene, so a retry is a fresh attempt. A load asked to be
+    // repeatable (the bot, the tests) plays out the same for the same input, whatever came
+    // before it.
+    if (pinnedSeed) {
+        random.Seed(*pinnedSeed ^ NameHash(desc.name));
+        pinnedSeed.reset();
+    }
     time.fixedAccumulator = 0;
     render = desc.render;
     physics.SetGravity(desc.gravity);

@@ -5,8 +5,9 @@
 //   1. the clock advances (scaled and real time, the local date-time); queued input applies;
 //      the ad SDKs advance (a playing video takes the input); work handed to the main thread runs;
 //   2. Start runs for behaviours that have not started yet;
-//   3. physics ticks, as many as the scaled time calls for (at most maxStepsPerFrame):
-//      FixedUpdate of every behaviour, one physics step, then trigger and collision entries;
+//   3. physics ticks, as many as the scaled time calls for (at most maxStepsPerFrame), each
+//      after Start of what woke since the last one: FixedUpdate of every behaviour, one
+//      physics step, then trigger and collision entries;
 //   4. the pointer reaches the UI (button clicks, the play control's press and release);
 //   5. answers of HTTP requests and arrived links reach their handlers; Update of every behaviour (Start first for any woken since step 2);
 //   6. due delayed calls, routine steps and timed destroys;
@@ -15,6 +16,7 @@
 // in it. Behaviours made during a tick first tick in the next frame.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Activity.h"
@@ -28,6 +30,7 @@
 #include "platform/Input.h"
 #include "platform/Links.h"
 #include "platform/Log.h"
+#include "platform/MotionHistory.h"
 #include "platform/MainThread.h"
 #include "platform/Network.h"
 #include "platform/Paths.h"
@@ -81,6 +84,10 @@ public:
     ProfileStore& Prefs() { return *prefs; }
     const GameOptions& Options() const { return options; }
 
+    // The next scene load draws its random numbers from this seed (and the scene's name), so
+    // that it plays out the same for the same input. Loads draw on from the last one otherwise.
+    void PinNextLoadSeed(uint64_t seed) { pinnedSeed = seed; }
+
     // Internal: replaces the scene with desc (Scenes calls it).
     void LoadSceneDesc(const SceneDesc& desc);
 
@@ -100,6 +107,7 @@ public:
     Ui ui;
     Analytics analytics;
     Permissions permissions;
+    MotionHistory motion;  // for drawing between physics steps; off unless a window switches it on
     Network network;
     MainThread mainThread;  // work handed over from other threads, run at the start of a frame
     Ads ads;
@@ -119,4 +127,5 @@ private:
     std::unique_ptr<ProfileStore> prefs;
     std::vector<Behaviour*> ticking;
     bool quitRequested = false;
+    std::optional<uint64_t> pinnedSeed;
 };

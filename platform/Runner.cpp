@@ -216,6 +216,14 @@ bool Runner::Execute(const std::string& text, std::string& error) {
         if (cmd == "key") Frames(1);
         if (cmd == "key_up" || cmd == "key") g.input.QueueKeyUp(k);
         if (cmd == "key") Frames(1);
+    } else if (cmd == "seed_next_load") {
+        double seed;
+        if (!number(seed) || !noMore()) return false;
+        if (seed < 0 || seed != std::floor(seed) || seed > 9007199254740992.0) {
+            error = "seed_next_load: expected a whole number";
+            return false;
+        }
+        g.PinNextLoadSeed(static_cast<uint64_t>(seed));
     } else if (cmd == "set_time") {
         std::string when = Rest(in);
         DateTime t;

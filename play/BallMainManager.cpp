@@ -2,8 +2,17 @@
 
 #include <cmath>
 
+#include "opponents/AiAgent.h"
 #include "platform/Game.h"
 #include "play/GameManager.h"
+
+// The behaviour of this type on the entity or the nearest of its parents.
+static Behaviour* FindUp(Entity* e, const char* type) {
+    for (; e; e = e->Parent()) {
+        if (Behaviour* b = e->FindBehaviour(type)) return b;
+    }
+    return nullptr;
+}
 
 BallMainManager::BallMainManager() {
     Method("BallTap", [this] { BallTap(); });
@@ -183,6 +192,9 @@ void BallMainManager::OnTriggerEnter(Entity& other) {
         }
         if (gm) gm->GoalDone();
     } else if (other.tag == "Limits") {
+        // The limits above the goal are named so; any other is wide of it, or out of play for
+        // a ball not yet kicked.
+        if (gm) gm->NoteMiss(other.name.find("High") != std::string::npos ? Miss::Over : offTap ? Miss::Wide : Miss::Out);
         offTap = true;
         if (gm) gm->DefenceOrLimits();
         Invoke("CallVictoryShow", 2);
@@ -194,6 +206,8 @@ void BallMainManager::OnCollisionEnter(Entity& other) {
     ::GameManager* gm = Controller();
     Entity& ball = GetEntity();
     if (other.tag == "Defence" && !offTap) {
+        auto* defender = static_cast<AiAgent*>(FindUp(&other, "AiAgent"));
+        if (gm) gm->NoteMiss(defender && defender->wallDefence ? Miss::Block : Miss::Tackle);
         offTap = true;
         int a = game.random.Range(-15, 15);
         int b = game.random.Range(-15, 15);
@@ -203,6 +217,7 @@ void BallMainManager::OnCollisionEnter(Entity& other) {
         if (gm) gm->DefenceOrLimits();
         Invoke("CallVictoryShow", 2);
     } else if (other.tag == "GK") {
+        if (gm) gm->NoteMiss(Miss::Save);
         bool swerving = !tapDown && cutit && offTap && !shootArea;
         if (!swerving) {
             offTap = true;
@@ -210,8 +225,17 @@ void BallMainManager::OnCollisionEnter(Entity& other) {
             Invoke("CallVictoryShow", 2);
         }
     } else if (other.tag == "GoalBound") {
+        // Met from outside, the net's roof says the shot went over and its sides that it went
+        // wide (from inside, the goal has been scored already).
+        if (gm && other.name.find("Roof") != std::string::npos) gm->NoteMiss(Miss::Over);
+        else if (gm && other.name != "NetBack") gm->NoteMiss(Miss::Wide);
         ball.SetVelocity(ball.Velocity() / 5);
     } else if (other.tag == "Uprights") {
+        if (gm) gm->NoteMiss(Miss::Post);
         if (gm) gm->SfxUpright();
+    } else if (other.tag == "Defence") {
+        if (gm) gm->NoteMiss(Miss::Block);
+    } else if (gm && offTap && FindUp(&other, "ObstacleManager")) {
+        gm->NoteMiss(Miss::Obstacle);
     }
 }

@@ -17,6 +17,7 @@ GameManager::GameManager() {
     Method("GkAct", [this] { GkAct(); });
     Method("SfxWhistlePlay", [this] { SfxWhistlePlay(); });
     Method("CallVictoryShow", [this] { CallVictoryShow(); });
+    Method("ShowMissLate", [this] { ShowMiss(Miss::Short); });
     Method("ResetForFirstPart", [this] { ResetForFirstPart(); });
     Method("CoinPayedContinue", [this] { CoinPayedContinue(); });
 }
@@ -39,6 +40,9 @@ void GameManager::Fields(FieldVisitor& v) {
     v.Field("Uprights", Uprights);
     v.Field("Whistle", Whistle);
     v.Field("offArrow", offArrow);
+    int why = static_cast<int>(miss);
+    v.Field("miss", why);
+    miss = static_cast<Miss>(why);
 }
 
 template <class T>
@@ -87,7 +91,9 @@ void GameManager::Update() {
 }
 
 void GameManager::ReadyToShoot() {
-    if (offArrow) return;
+    // A kicked ball that rolls back into the area can no longer be shot: no arrow, no prompt.
+    BallMainManager* ball = On<BallMainManager>(Ball);
+    if (offArrow || (ball && ball->offTap)) return;
     if (ArrowHandler* arrow = On<ArrowHandler>(ShootArrow)) arrow->ArrowTurnOn();
     Invoke("ReadyToShootUID", 0.15f);
 }
@@ -124,6 +130,7 @@ void GameManager::DoneShoot(float gkdelay) {
     Invoke("GkAct", ball && ball->freeKick ? 0.25f : gkdelay);
     if (Shoot.IsSet()) GetGame().Spawn(Shoot);
     Invoke("CallVictoryShow", 3);
+    Invoke("ShowMissLate", kMissCaptionAt);
 }
 
 void GameManager::DoneShootPenalty() {
@@ -131,6 +138,7 @@ void GameManager::DoneShootPenalty() {
     SendCameraToEnd();
     GkActPenalty();
     Invoke("CallVictoryShow", 3);
+    Invoke("ShowMissLate", kMissCaptionAt);
 }
 
 void GameManager::PenaltyShootSound() {
@@ -162,12 +170,24 @@ void GameManager::GkAct() { React(false); }
 
 void GameManager::GkActPenalty() { React(true); }
 
+void GameManager::NoteMiss(Miss why) {
+    bool touch = why == Miss::Save || why == Miss::Block || why == Miss::Tackle || why == Miss::Obstacle;
+    if (miss == Miss::None || (touch && miss == Miss::Post)) miss = why;
+}
+
+void GameManager::ShowMiss(Miss fallback) {
+    Miss why = miss == Miss::None ? fallback : miss;
+    if (why == Miss::None || goal) return;
+    if (UiDialogueManager* captions = On<UiDialogueManager>(UID)) captions->MissTxt(why);
+}
+
 void GameManager::DefenceOrLimits() {
     DefenceOrLimitsGK();
     if (UiDialogueManager* captions = On<UiDialogueManager>(UID)) captions->RedEffectOpen();
 }
 
 void GameManager::DefenceOrLimitsGK() {
+    ShowMiss(Miss::None);  // beside the red flash, once the ball has said what stopped it
     if (ArrowHandler* arrow = On<ArrowHandler>(ShootArrow)) arrow->ArrowTurnOff();
     offArrow = true;
     if (Entity* ball = GetGame().world.Get(Ball)) {
@@ -214,8 +234,10 @@ void GameManager::CallVictoryShow() {
         }
         if (sh) sh->VictoryShow();
     } else if (!InTournament() && game.Prefs().GetInt(keys::Part) == 0) {
+        ShowMiss(Miss::Short);
         ResetForFirstPart();
     } else {
+        ShowMiss(Miss::Short);
         if (ui) ui->OpenContinue();
         if (Entity* ball = game.world.Get(Ball)) ball->SetVelocity(kVecZero);
     }

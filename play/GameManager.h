@@ -4,9 +4,14 @@
 // decides the attempt 3 seconds after the kick.
 
 #include "platform/Behaviour.h"
+#include "play/UiDialogueManager.h"
 
 class GameManager : public Behaviour {
 public:
+    // A shot that has not scored by then is told as a miss, a second before the decision, so
+    // the caption is read before a restart reloads the level.
+    static constexpr float kMissCaptionAt = 2.0f;
+
     EntityRef SceneHandler;
     EntityRef UID;
     EntityRef Ball;
@@ -24,6 +29,7 @@ public:
     TemplateRef Uprights;
     TemplateRef Whistle;
     bool offArrow = false;
+    Miss miss = Miss::None;  // what has gone against this attempt so far, for its caption
 
     GameManager();
     const char* TypeName() const override { return "GameManager"; }
@@ -48,12 +54,16 @@ public:
     void CallVictoryShow();
     void ResetForFirstPart();
     void CoinPayedContinue();
+    // The ball tells what it met; a save, a block or an obstacle outweighs the woodwork, and
+    // any of them the way the ball went out afterwards.
+    void NoteMiss(Miss why);
 
 private:
     bool InTournament() const;
     bool Training() const;
     void SendCameraToEnd();
     void React(bool penaltyDive);
+    void ShowMiss(Miss fallback);
     template <class T>
     T* On(const EntityRef& r) const;
 };

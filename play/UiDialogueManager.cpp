@@ -17,6 +17,16 @@ void UiDialogueManager::Fields(FieldVisitor& v) {
     v.Field("CompPos", CompPos);
     v.Field("TrainPos", TrainPos);
     v.Field("called", called);
+    v.Field("MissSave", MissSave);
+    v.Field("MissBlock", MissBlock);
+    v.Field("MissTackle", MissTackle);
+    v.Field("MissObstacle", MissObstacle);
+    v.Field("MissPost", MissPost);
+    v.Field("MissWide", MissWide);
+    v.Field("MissOver", MissOver);
+    v.Field("MissOut", MissOut);
+    v.Field("MissShort", MissShort);
+    v.Field("missShown", missShown);
 }
 
 void UiDialogueManager::ShowAt(const std::vector<EntityRef>& list, int index) {
@@ -55,4 +65,13 @@ void UiDialogueManager::CallOff() { called = false; }
 
 void UiDialogueManager::RedEffectOpen() {
     if (Entity* e = GetGame().world.Get(RedEffect)) e->SetActive(true);
+}
+
+void UiDialogueManager::MissTxt(Miss why) {
+    const EntityRef* captions[] = {nullptr,    &MissSave, &MissBlock, &MissTackle, &MissObstacle,
+                                   &MissPost, &MissWide, &MissOver,  &MissOut,    &MissShort};
+    const EntityRef* caption = captions[static_cast<int>(why)];
+    if (missShown || !caption) return;
+    missShown = true;
+    if (Entity* e = GetGame().world.Get(*caption)) e->SetActive(true);
 }

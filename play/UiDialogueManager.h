@@ -1,10 +1,14 @@
 #pragma once
 // The captions of a level: the start caption of each part, the prompt to shoot, the cheer
-// after a goal and the red flash when an attempt is cut short.
+// after a goal, the red flash when an attempt is cut short, and what ended an attempt that
+// scored no goal.
 
 #include <vector>
 
 #include "platform/Behaviour.h"
+
+// What ended an attempt without a goal, in the order of the captions.
+enum class Miss { None, Save, Block, Tackle, Obstacle, Post, Wide, Over, Out, Short };
 
 class UiDialogueManager : public Behaviour {
 public:
@@ -15,6 +19,8 @@ public:
     std::vector<EntityRef> CompPos;
     std::vector<EntityRef> TrainPos;
     bool called = false;
+    EntityRef MissSave, MissBlock, MissTackle, MissObstacle, MissPost, MissWide, MissOver, MissOut, MissShort;
+    bool missShown = false;  // one miss caption per attempt
 
     UiDialogueManager();
     const char* TypeName() const override { return "UiDialogueManager"; }
@@ -28,6 +34,7 @@ public:
     void TrainGoalTxt();
     void CallOff();
     void RedEffectOpen();
+    void MissTxt(Miss why);
 
 private:
     void ShowAt(const std::vector<EntityRef>& list, int index);

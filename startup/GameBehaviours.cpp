@@ -27,6 +27,7 @@
 #include "opponents/AiAgent.h"
 #include "opponents/AiGkHandler.h"
 #include "opponents/FigureMotion.h"
+#include "play/PlayerFigure.h"
 #include "opponents/GkCenterHandler.h"
 #include "opponents/ObsAvatarHandler.h"
 #include "opponents/ObsHandler.h"
@@ -82,6 +83,7 @@ void RegisterGameBehaviours(BehaviourTypes& types) {
     types.Add<ObsHandler>();
     types.Add<ObsAvatarHandler>();
     types.Add<FigureMotion>();
+    types.Add<PlayerFigure>();
     types.Add<NetHandler>();
     types.Add<userInfo>();
     types.Add<leaderboards>();

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-static constexpr float kFrame = 1.0f / 60.0f;
+static constexpr float kSlowFrame = 1.0f / 30;  // a slow machine's frame time
 static constexpr float kPressX = 360, kPressY = 760;  // open pitch, clear of the UI
 
 static const char* const kDives[] = {"LeftDown", "LeftLong", "LeftShort", "MiddleDown", "MiddleUp",
@@ -64,6 +64,7 @@ struct BotGame {
         prefs.SetInt(keys::CutLevel, setup.cutLevel);
         prefs.SetInt(keys::Part, part);
         prefs.SetInt(keys::Heart, 5);
+        game->PinNextLoadSeed(setup.seed);
         if (!game->scenes.LoadNow(scene, error)) game.reset();
     }
 };
@@ -76,26 +77,28 @@ int Bot::PartCount(int level) {
     return sh ? static_cast<int>(sh->Part.size()) : 0;
 }
 
-BotAttempt Bot::Play(int level, int part, const BotPlan& plan) {
+BotAttempt Bot::Play(int level, int part, const BotPlan& plan) { return PlayAt(level, part, plan, setup.frameTime); }
+
+BotAttempt Bot::PlayAt(int level, int part, const BotPlan& plan, float frameTime) {
     BotGame g(setup, level, part);
     BotAttempt a;
     if (!g.game) {
         a.outcome = "error: " + g.error;
         return a;
     }
-    g.game->Tick(kFrame);  // the level starts and shows the part
-    a = Drive(*g.game, plan);
+    g.game->Tick(frameTime);  // the level starts and shows the part
+    a = Drive(*g.game, plan, frameTime, onFrame);
     if (onAttempt) onAttempt(level, part, plan, a);
     return a;
 }
 
-BotAttempt Bot::Drive(Game& game, const BotPlan& plan) {
+BotAttempt Bot::Drive(Game& game, const BotPlan& plan, float frameTime, const FrameHook& onFrame) {
     BotAttempt a;
     // Taps reach the level once the shell's first-half-second tap blocker is gone.
     float waited = 0;
     for (int i = 0; i < 120 && UiHandler::instace && UiHandler::instace->Showing(UiHandler::instace->AntiTapPanel); i++) {
-        game.Tick(kFrame);
-        waited += kFrame;
+        game.Tick(frameTime);
+        waited += frameTime;
     }
     Entity* ballEntity = game.world.FindWithTag("Player");
     BallMainManager* ball = ballEntity ? ballEntity->Get<BallMainManager>() : nullptr;
@@ -122,6 +125,7 @@ BotAttempt Bot::Drive(Game& game, const BotPlan& plan) {
         ball = be->Get<BallMainManager>();
         gm = ge->Get<GameManager>();
         stopped = gm->offArrow;
+        if (onFrame) onFrame(game, ball->offTap);
         if (Entity* keeper = game.world.Get(keeperId); keeper && keeper->animator) {
             for (const char* d : kDives) {
                 if (keeper->animator->GetBool(d)) a.dive = d;
@@ -167,8 +171,8 @@ BotAttempt Bot::Drive(Game& game, const BotPlan& plan) {
         }
         // The decision falls 3 s after the release; stop just before it.
         if (releaseTime >= 0 && t > releaseTime + 2.9f) break;
-        game.Tick(kFrame);
-        t += kFrame;
+        game.Tick(frameTime);
+        t += frameTime;
     }
     if (a.goal) a.outcome = "goal";
     else if (a.cutShort) a.outcome = "blocked";
@@ -180,10 +184,11 @@ BotAttempt Bot::Drive(Game& game, const BotPlan& plan) {
 }
 
 std::optional<BotPlan> Bot::Solve(int level, int part, int* attempts) {
-    return Search([&](const BotPlan& plan) { return Play(level, part, plan); }, attempts);
+    return Search([&](const BotPlan& plan, float frameTime) { return PlayAt(level, part, plan, frameTime); }, attempts);
 }
 
-BotAttempt Bot::PlayTournamentPart(const std::string& part, const BotPlan& plan) {
+BotAttempt Bot::PlayTournamentPart(const std::string& part, const BotPlan& plan, float frameTime) {
+    if (frameTime <= 0) frameTime = setup.frameTime;
     BotGame g(setup, "Tournament", 0);
     BotAttempt a;
     Tournament* loader = g.game ? g.game->world.Find("Tournament")->Get<Tournament>() : nullptr;
@@ -204,25 +209,28 @@ BotAttempt Bot::PlayTournamentPart(const std::string& part, const BotPlan& plan)
         return a;
     }
     loader->TourHandeler = {{0, 2147483647, 1}};
-    g.game->Tick(kFrame);
-    return Drive(*g.game, plan);
+    g.game->Tick(frameTime);
+    return Drive(*g.game, plan, frameTime, onFrame);
 }
 
 std::optional<BotPlan> Bot::SolveTournamentPart(const std::string& part, int* attempts) {
-    return Search([&](const BotPlan& plan) { return PlayTournamentPart(part, plan); }, attempts);
+    return Search([&](const BotPlan& plan, float frameTime) { return PlayTournamentPart(part, plan, frameTime); },
+                  attempts);
 }
 
-std::optional<BotPlan> Bot::Search(const std::function<BotAttempt(const BotPlan&)>& play, int* attempts) {
+std::optional<BotPlan> Bot::Search(const std::function<BotAttempt(const BotPlan&, float frameTime)>& play,
+                                   int* attempts) {
     int count = 0;
     for (float interval : {0.45f, 0.3f, 0.2f, 0.65f}) {
         for (float hold : {0.05f, 0.45f, 0.65f, 0.8f, 0.25f}) {
             bool armedOnce = false;
             for (float press = 0.05f; press < 3.2f; press += 0.1f) {
                 BotPlan plan{interval, press, hold};
-                BotAttempt a = play(plan);
+                BotAttempt a = play(plan, 1.0f / 60);
                 count++;
                 armedOnce = armedOnce || a.armed;
-                if (a.goal) {
+                // A plan must win however fast the game is drawn.
+                if (a.goal && play(plan, kSlowFrame).goal) {
                     if (attempts) *attempts = count;
                     return plan;
                 }

@@ -1,7 +1,8 @@
 #pragma once
 // The bot plays one part of a level through the player's own input: taps to dribble, a press
 // in the shooting area and its release. Every attempt is a fresh, deterministic run of the
-// part, so the bot finds timings that score by searching over re-runs.
+// part (the bot pins the seed of each load), so it finds timings that score by searching over
+// re-runs.
 
 #include <functional>
 #include <optional>
@@ -38,6 +39,7 @@ struct BotSetup {
     uint64_t seed = 1;
     int forceLevel = 0;
     int cutLevel = 0;
+    float frameTime = 1.0f / 60;  // the frame time the attempts are played at
 };
 
 class Bot {
@@ -48,24 +50,30 @@ public:
     static std::string LevelScene(int level);
     int PartCount(int level);
 
-    BotAttempt Play(int level, int part, const BotPlan& plan);
+    BotAttempt Play(int level, int part, const BotPlan& plan);  // at the setup's frame time
+    BotAttempt PlayAt(int level, int part, const BotPlan& plan, float frameTime);
     // Plays the part now showing in a running game, up to its goal or just before the decision
     // 3 s after the release. The game goes on from there.
-    static BotAttempt Drive(Game& game, const BotPlan& plan);
-    // The first plan of a fixed search order that scores, or none.
+    // onFrame, if set, sees every frame of the attempt, and whether the ball has been kicked.
+    using FrameHook = std::function<void(Game&, bool kicked)>;
+    static BotAttempt Drive(Game& game, const BotPlan& plan, float frameTime = 1.0f / 60, const FrameHook& onFrame = {});
+    // The first plan of a fixed search order that scores both at 1/60 s and at 1/30 s, or none.
     std::optional<BotPlan> Solve(int level, int part, int* attempts = nullptr);
     // The share of sampled press times and holds that score, with the dribble of a good plan.
     float Difficulty(int level, int part, int samples, const BotPlan* dribble = nullptr);
 
     // A part template of the Tournament's pools, played alone in the scene "Tournament".
-    BotAttempt PlayTournamentPart(const std::string& part, const BotPlan& plan);
+    BotAttempt PlayTournamentPart(const std::string& part, const BotPlan& plan, float frameTime = 0);
     std::optional<BotPlan> SolveTournamentPart(const std::string& part, int* attempts = nullptr);
 
     // Each finished attempt, for the demo's printout.
     std::function<void(int level, int part, const BotPlan&, const BotAttempt&)> onAttempt;
+    // Every frame of every attempt, from the first frame that shows the part.
+    FrameHook onFrame;
 
 private:
-    static std::optional<BotPlan> Search(const std::function<BotAttempt(const BotPlan&)>& play, int* attempts);
+    static std::optional<BotPlan> Search(const std::function<BotAttempt(const BotPlan&, float frameTime)>& play,
+                                         int* attempts);
 
     BotSetup setup;
 };

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <random>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
     bool showWindow = false;     // with --screenshot: in a visible window rather than offscreen
     bool headless = false;
     bool dateGiven = false;  // headless runs start at a fixed date unless told; a played game at the real one
+    bool seedGiven = false;  // likewise a fixed seed, and a fresh one for a played game
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
         auto value = [&](const char* name) -> const char* {
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
             char* end = nullptr;
             const char* v = value("--seed");
             options.seed = std::strtoull(v, &end, 10);
+            seedGiven = true;
             if (!end || *end) {
                 std::fprintf(stderr, "zentrovale: --seed expects a whole number\n");
                 return 2;
@@ -202,6 +205,7 @@ int main(int argc, char** argv) {
         if ((display && *display) || (wayland && *wayland)) {
 #if ZV_HAVE_DESKTOP
             if (!dateGiven) options.start = LocalNow();
+            if (!seedGiven) options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
             options.openBrowser = true;
             options.linkSocket = linkSocket;
             int code = DesktopApp::RunWindowed(options);

@@ -88,6 +88,9 @@ def stadium():
     children = [
         {"name": "Pitch", "position": [0, 0, -126], "scale": [163, 1, 252], "mesh": {"mesh": "pitch"},
          "collider": box_collider((1, 1, 1), (0, -0.5, 0))},
+        # The grass runs on under the net and behind the goal: a ball in the goal rests on it.
+        {"name": "GroundBehind", "position": [0, 0, 12], "scale": [163, 1, 24],
+         "collider": box_collider((1, 1, 1), (0, -0.5, 0))},
         {"name": "GoalFrame", "mesh": {"mesh": "goal"}},
         # Posts and bar ring the ball back into play; the net soaks it up.
         {"name": "PostLeft", "tag": "Uprights", "position": [-GOAL_HALF - POST, GOAL_HEIGHT / 2, 0],
@@ -131,18 +134,42 @@ def stadium():
     return {"children": children}
 
 
-def level_ui():
-    """The level's UI shell: score line, clock, counters, continue offer, captions, panels."""
+# What ended an attempt that scored no goal, and its caption (the controller picks the cause).
+MISSES = [
+    ("MissSave", "Saved by the keeper!"),
+    ("MissBlock", "Blocked!"),
+    ("MissTackle", "Tackled!"),
+    ("MissObstacle", "It hit an obstacle!"),
+    ("MissPost", "Off the woodwork!"),
+    ("MissWide", "Wide of the post!"),
+    ("MissOver", "Over the bar!"),
+    ("MissOut", "Out of play!"),
+    ("MissShort", "Not enough on it!"),
+]
+
+
+def miss_captions():
+    """What ended a missed attempt, shown beside the red flash (see MISSES)."""
+    return [text(name, (40, 560, 640, 160), words, 64, active=False, hide_after=2.5) for name, words in MISSES]
+
+
+def level_ui(part_count):
+    """The level's UI shell: score line, clock, counters, continue offer, captions, panels.
+
+    The score line shows the opponents on the left and the player's side on the right, under
+    "YOU" and in the colour of the worn shirt, in every part."""
     score = panel("ResultComp", (150, 30, 420, 90), (0.05, 0.08, 0.2, 0.85), children=[
         {"name": "Team1Color", "widget": {"kind": "image", "rect": [16, 25, 40, 40], "sprite": "circle"}},
         text("team1result", (66, 0, 80, 90), "0", 56),
         text("Dash", (146, 0, 40, 90), "-", 56),
         text("team2result", (186, 0, 80, 90), "0", 56),
         {"name": "Team2Color", "widget": {"kind": "image", "rect": [276, 25, 40, 40], "sprite": "circle"}},
+        text("You", (316, 0, 100, 90), "YOU", 30, color=(1, 0.85, 0.1, 1)),
     ], active=False)
-    train = panel("ResultTrain", (230, 30, 180, 90), (0.05, 0.08, 0.2, 0.85), children=[
+    train = panel("ResultTrain", (230, 30, 260, 90), (0.05, 0.08, 0.2, 0.85), children=[
         {"name": "TrainColor", "widget": {"kind": "image", "rect": [20, 25, 40, 40], "sprite": "circle"}},
         text("TrainResult", (70, 0, 100, 90), "0", 56),
+        text("You", (160, 0, 100, 90), "YOU", 30, color=(1, 0.85, 0.1, 1)),
     ], active=False)
     clock = panel("Clock", (290, 124, 140, 50), (0, 0, 0, 0.55), children=[text("timer", (0, 0, 140, 50), "00:00", 34)])
     coin, heart = ui_panels.counters(ui_panels.LEVEL_COUNTERS_Y)
@@ -157,8 +184,9 @@ def level_ui():
         text("TrainGoal0", (0, 500, 720, 140), "Nice one!", 90, active=False),
         text("TrainGoal1", (0, 500, 720, 140), "Well done!", 90, active=False),
     ]}
-    for i in range(3):
-        captions["children"].append(text("Pos%d" % i, (40, 220, 640, 120), "", 44, active=False, hide_after=2.0))
+    captions["children"] += miss_captions()
+    for i in range(part_count):
+        captions["children"].append(text("Pos%d" % i, (40, 200, 640, 150), "", 40, active=False, hide_after=2.5))
     ui_fields = {
         "ResultComp": "CanvasMenu/ResultComp", "ResultTrain": "CanvasMenu/ResultTrain",
         "team1result": "CanvasMenu/ResultComp/team1result", "team2result": "CanvasMenu/ResultComp/team2result",
@@ -173,16 +201,19 @@ def level_ui():
             "children": [score, train, clock, coin, heart, captions] + ui_panels.level_panels()}
 
 
-def captions_manager():
+def captions_manager(part_count):
     base = "CanvasMenu/Captions/"
-    return {"name": "UIDs", "behaviours": [{"type": "UiDialogueManager", "fields": {
+    fields = {
         "RedEffect": base + "RedEffect",
         "Shoot": [base + "Shoot%d" % i for i in range(3)],
         "CompGoal": [base + "CompGoal%d" % i for i in range(3)],
         "TrainGoal": [base + "TrainGoal%d" % i for i in range(2)],
-        "CompPos": [base + "Pos%d" % i for i in range(3)],
-        "TrainPos": [base + "Pos%d" % i for i in range(3)],
-    }}]}
+        "CompPos": [base + "Pos%d" % i for i in range(part_count)],
+        "TrainPos": [base + "Pos%d" % i for i in range(part_count)],
+    }
+    for name, _ in MISSES:
+        fields[name] = base + name
+    return {"name": "UIDs", "behaviours": [{"type": "UiDialogueManager", "fields": fields}]}
 
 
 def figure(name, x, z, facing, shirt, shorts):
@@ -198,16 +229,20 @@ def figure(name, x, z, facing, shirt, shorts):
     ]}
 
 
+def look_rotation(pos, focus):
+    """Euler degrees that turn a camera at pos to look at focus."""
+    dx, dy, dz = focus[0] - pos[0], focus[1] - pos[1], focus[2] - pos[2]
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
+    return [round(pitch, 2), round(yaw, 2), 0]
+
+
 def victory():
     cams = []
     # Each camera looks at the celebrating players from the pitch side, with the goal behind them.
     focus = (0, 2.2, -8)
     for i, pos in enumerate([(-7, 4.5, -24), (7, 3.5, -22), (0, 7.5, -30)]):
-        dx, dy, dz = focus[0] - pos[0], focus[1] - pos[1], focus[2] - pos[2]
-        yaw = math.degrees(math.atan2(dx, dz))
-        pitch = math.degrees(math.atan2(-dy, math.hypot(dx, dz)))
-        cams.append({"name": "Cam%d" % i, "active": False, "position": list(pos),
-                     "rotation": [round(pitch, 2), round(yaw, 2), 0],
+        cams.append({"name": "Cam%d" % i, "active": False, "position": list(pos), "rotation": look_rotation(pos, focus),
                      "camera": {"fov": 50, "near": 0.3, "far": 500, "depth": 1}})
     fans = [figure("Hero", 0, -6, 180, "PlayerShirt", "PlayerShorts"),
             figure("Mate1", -3, -9, 160, "PlayerShirt", "PlayerShorts"),
@@ -219,6 +254,26 @@ def victory():
             "behaviours": [{"type": "VictoryHandler", "fields": {"Cam": ["Victory/Cam%d" % i for i in range(3)]}},
                            {"type": "VictoryAnimHandler"}],
             "children": cams + fans}
+
+
+def player_figure():
+    """The player's figure in the worn kit: the defender's figure without a collider anywhere, so
+    it is drawing and motion only."""
+    with open(os.path.join(CONTENT, "templates", "opponents.json")) as f:
+        fig = json.load(f)["templates"]["Defender"]
+    kit = {"AiShirt": "PlayerShirt", "AiShorts": "PlayerShorts"}
+
+    def strip(e):
+        for k in ("tag", "body", "collider"):
+            e.pop(k, None)
+        if "mesh" in e and e["mesh"].get("material") in kit:
+            e["mesh"]["material"] = kit[e["mesh"]["material"]]
+        for c in e.get("children", []):
+            strip(c)
+    strip(fig)
+    fig["animator"] = {"controller": "striker"}
+    fig["behaviours"] = [{"type": "PlayerFigure"}, {"type": "FigureMotion"}]
+    return fig
 
 
 def part_template():
@@ -261,8 +316,10 @@ def part_template():
              "camera": {"fov": 50, "near": 0.3, "far": 600},
              "behaviours": [{"type": "CameraHandler", "fields": {
                  "JustLook": "LookPoint", "FollowPosition": True, "Xoffset": 0.9, "FollowMode": 0,
-                 "Lerp": True, "LerpSpeed": 0.08}}]},
+                 "Lerp": True, "LerpSpeed": CAM_LERP}}]},
             {"name": "LookPoint", "position": [0, 2, -10]},
+            {"template": "PlayerFigure", "name": "Striker", "position": [0, 0, -42],
+             "behaviours": [{"type": "PlayerFigure", "fields": {"Ball": "Ball", "Goal": "GateCenter"}}]},
             {"name": "PlayControl", "widget": {"kind": "canvas", "sortOrder": -1},
              "children": [{"name": "Touch", "widget": {"kind": "touch", "stretch": True, "color": [0, 0, 0, 0],
                                                        "onDown": {"target": "Ball", "method": "BallTap"},
@@ -273,13 +330,18 @@ def part_template():
 
 # --- Levels -----------------------------------------------------------------------------
 
-# A part: kind ("open", "free", "penalty"), ball (x, z), score (them, us), minute, sweep
-# (half width, speed) of the aim target, and what stands in the way. Walls and chasers are
-# lists of (x, z) or (x, z, speed, mode); obstacles (template, x, y, z, overrides).
-def P(kind, ball, score, minute, sweep=(7, 3), wall=(), chasers=(), obstacles=(), keeper=None, force=0, cut=0,
-      caption=None):
-    return dict(kind=kind, ball=ball, score=score, minute=minute, sweep=sweep, wall=wall, chasers=chasers,
-                obstacles=obstacles, keeper=keeper or {}, caption=caption)
+# A part: kind ("open", "free", "penalty"), ball (x, z), match minute, sweep (half width, speed)
+# of the aim target, and what stands in the way. Walls and chasers are lists of (x, z) or
+# (x, z, speed, mode); obstacles (template, x, y, z, overrides); keeper, overrides of the
+# keeper's fields; shot, overrides of the ball's fields (a lower MaxForceUp keeps a long press
+# under the bar, for the first levels). A part's score line is not authored: a level states the score its first part
+# starts at (competition levels; training counts goals from 0) and every later part starts at
+# the previous one's plus the player's goal. The start caption is made from the part (what it
+# asks of the player, and for competition levels the minute and the match state); `caption`
+# replaces what it asks.
+def P(kind, ball, minute=None, sweep=(7, 3), wall=(), chasers=(), obstacles=(), keeper=None, shot=None, caption=None):
+    return dict(kind=kind, ball=ball, minute=minute, sweep=sweep, wall=wall, chasers=chasers,
+                obstacles=obstacles, keeper=keeper or {}, shot=shot or {}, caption=caption)
 
 
 SLIDE = {"ActiveMove": True, "ActiveLimitMove": True, "WorldSpaceMove": True, "SelectAxis": 0}
@@ -289,116 +351,167 @@ GROW = {"ActiveScale": True, "ReverseAtMax": True, "SelectAxis": 1}
 BLINK = {"ActiveHideSystem": True}
 
 
+# Keepers by skill (the template's keeper is the sharpest): where the dives start. A rookie never
+# dives long, so a shot placed well wide of his short dive beats him; a fair keeper dives long
+# only for the corners.
+ROOKIE = {"startShortJump": 3.0, "startLongJump": 9.5}
+FAIR = {"startShortJump": 2.0, "startLongJump": 6.5}
+
+
 def ob(template, x, y, z, **fields):
     return (template, x, y, z, fields)
 
 
 LEVELS = [
-    # 1: training; a free shot, a penalty, and a first dribble.
+    # 1: training; a free shot from inside the box, a penalty, and a first dribble.
     dict(training=True, kit=(1, 4), gk=[0.95, 0.8, 0.1, 1], parts=[
-        P("open", (0, -34), (0, 0), 0, sweep=(6, 2), caption="Training: tap to dribble, hold and release to shoot"),
-        P("penalty", (0, -26.4), (0, 1), 5, sweep=(6, 2.5), caption="Training: penalties"),
-        P("open", (4, -60), (0, 2), 10, sweep=(6, 2.5), caption="Training: dribble into the box, then shoot"),
+        P("open", (0, -34), keeper=ROOKIE, sweep=(6, 2)),
+        P("penalty", (0, -26.4), keeper=ROOKIE, sweep=(7.5, 2.5), shot=dict(MaxForceUp=200)),
+        P("open", (4, -60), keeper=ROOKIE, sweep=(6, 2.5)),
     ]),
     # 2: a cup tie decided by set pieces.
-    dict(training=False, kit=(0, 4), gk=[0.2, 0.8, 0.3, 1], parts=[
-        P("free", (-6, -62), (1, 0), 70, sweep=(7, 2.5), wall=[(-3, -40), (-1.5, -40), (0, -40)]),
-        P("open", (0, -70), (1, 1), 80, sweep=(7, 3), chasers=[(6, -50, 5.0, "tackle")]),
-        P("penalty", (0, -26.4), (1, 2), 89, sweep=(7, 3)),
+    dict(training=False, score=(1, 0), kit=(0, 4), gk=[0.2, 0.8, 0.3, 1], parts=[
+        P("free", (-4, -50), 70, keeper=ROOKIE, sweep=(7.5, 2.5), wall=[(-3.5, -28), (-2, -28)], shot=dict(MaxForceUp=200)),
+        P("open", (0, -58), 80, keeper=ROOKIE, sweep=(6.5, 2.5), chasers=[(11, -40, 3.5, "tackle")]),
+        P("penalty", (0, -26.4), 89, keeper=ROOKIE, sweep=(7.5, 2.5)),
     ]),
     # 3: training against moving boards.
     dict(training=True, kit=(2, 5), gk=[0.9, 0.3, 0.6, 1], parts=[
-        P("open", (0, -40), (0, 0), 0, sweep=(7, 3), obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=2.5, LimitMove=6, **SLIDE)]),
-        P("open", (-8, -45), (0, 1), 5, sweep=(7, 3), obstacles=[ob("ObstaclePost", -3, 0, -25, RotateSpeed=30, **SPIN),
-                                                                ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)]),
-        P("free", (8, -64), (0, 2), 10, sweep=(7, 3), wall=[(1, -42), (2.5, -42), (4, -42), (5.5, -42)]),
+        P("open", (0, -40), keeper=ROOKIE, sweep=(8, 2.5), obstacles=[ob("ObstacleBoard", -3, 0, -20, MoveSpeed=2, LimitMove=4, **SLIDE)]),
+        P("open", (-8, -45), keeper=ROOKIE, sweep=(7.5, 2.5), obstacles=[ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)]),
+        P("free", (8, -60), keeper=ROOKIE, sweep=(7.5, 2.5), wall=[(4.5, -38)], shot=dict(MaxForceUp=250)),
     ]),
     # 4: derby, defenders close down.
-    dict(training=False, kit=(3, 4), gk=[0.1, 0.1, 0.1, 1], parts=[
-        P("open", (-10, -72), (0, 0), 30, sweep=(7, 3.2), chasers=[(-4, -55, 5.5, "tackle"), (6, -52, 5.0, "attack")]),
-        P("free", (5, -70), (1, 0), 55, sweep=(7, 3.2), wall=[(0, -48), (1.5, -48), (3, -48), (4.5, -48)]),
-        P("penalty", (0, -26.4), (1, 1), 88, sweep=(7.5, 3.5)),
+    dict(training=False, score=(1, 0), kit=(3, 4), gk=[0.1, 0.1, 0.1, 1], parts=[
+        P("open", (-8, -62), 30, keeper=FAIR, sweep=(7, 2.8), chasers=[(-18, -44, 3.0, "tackle"), (12, -42, 3.0, "attack")]),
+        P("free", (5, -68), 55, keeper=FAIR, sweep=(7, 2.8), wall=[(0, -48), (1.5, -48), (3, -48)]),
+        P("penalty", (0, -26.4), 88, keeper=FAIR, sweep=(7, 3), shot=dict(MaxForceUp=240)),
     ]),
     # 5: training, blinking and swinging bars.
     dict(training=True, kit=(6, 5), gk=[0.3, 0.3, 0.9, 1], parts=[
-        P("open", (0, -44), (0, 0), 0, sweep=(7, 3.2), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=1.2, OffTime=0.8, **BLINK)]),
-        P("open", (6, -50), (0, 1), 5, sweep=(7, 3.2), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING),
-                                                                ob("ObstaclePost", 2, 0, -30, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
-        P("free", (-4, -66), (0, 2), 10, sweep=(7.5, 3.2), wall=[(-4, -44), (-2.5, -44), (-1, -44), (0.5, -44)],
-          obstacles=[ob("ObstacleBoard", 0, 0, -14, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
+        P("open", (0, -44), keeper=FAIR, sweep=(7, 2.8), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=1.0, OffTime=1.0, **BLINK)]),
+        P("open", (6, -50), keeper=FAIR, sweep=(7, 2.8), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING),
+                                                       ob("ObstaclePost", 2, 0, -30, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
+        P("free", (-4, -64), keeper=FAIR, sweep=(7, 2.8), wall=[(-1.5, -40)],
+          obstacles=[ob("ObstacleBoard", 0, 0, -14, MoveSpeed=2, LimitMove=5, **SLIDE)]),
     ]),
     # 6: away at the league leaders.
-    dict(training=False, kit=(1, 1), gk=[0.95, 0.5, 0.1, 1], parts=[
-        P("free", (-10, -68), (2, 1), 60, sweep=(7.5, 3.4), wall=[(-6, -46), (-4.5, -46), (-3, -46), (-1.5, -46)]),
-        P("open", (0, -74), (2, 2), 75, sweep=(7.5, 3.4), chasers=[(-5, -54, 6.0, "tackle"), (5, -54, 6.0, "tackle")]),
-        P("free", (10, -74), (2, 3), 85, sweep=(7.5, 3.4), wall=[(2, -50), (3.5, -50), (5, -50), (6.5, -50)],
+    dict(training=False, score=(2, 1), kit=(1, 1), gk=[0.95, 0.5, 0.1, 1], parts=[
+        P("free", (-10, -68), 60, keeper=FAIR, sweep=(7.5, 3.2), wall=[(-6, -46), (-4.5, -46), (-3, -46), (-1.5, -46)]),
+        P("open", (0, -64), 75, keeper=FAIR, sweep=(7.5, 3.2), chasers=[(-10, -44, 3.0, "tackle"), (10, -44, 3.0, "tackle")]),
+        P("free", (10, -74), 85, keeper=FAIR, sweep=(7.5, 3.2), wall=[(3.5, -50), (5, -50), (6.5, -50)],
           obstacles=[ob("ObstacleFigure", -3, 0, -12, MoveSpeed=2, LimitMove=4, **SLIDE)]),
     ]),
     # 7: training, growing posts.
     dict(training=True, kit=(7, 4), gk=[0.2, 0.9, 0.9, 1], parts=[
-        P("open", (0, -48), (0, 0), 0, sweep=(7.5, 3.5), obstacles=[ob("ObstaclePost", -2, 0, -20, ScaleSpeed=0.4, MaxScale=2, **GROW),
-                                                                ob("ObstaclePost", 3, 0, -24, ScaleSpeed=0.5, MaxScale=2, **GROW)]),
-        P("free", (6, -66), (0, 1), 5, sweep=(7.5, 3.6), wall=[(0, -44), (1.5, -44), (3, -44), (4.5, -44)],
+        P("open", (0, -48), sweep=(7.5, 3.2), obstacles=[ob("ObstaclePost", -2, 0, -20, ScaleSpeed=0.4, MaxScale=2, **GROW),
+                                                         ob("ObstaclePost", 3, 0, -24, ScaleSpeed=0.5, MaxScale=2, **GROW)]),
+        P("free", (6, -66), sweep=(7.5, 3.2), wall=[(0, -44), (1.5, -44), (3, -44), (4.5, -44)],
           obstacles=[ob("ObstaclePost", -3, 0, -14, RotateSpeed=35, **SPIN)]),
-        P("open", (-6, -56), (0, 2), 10, sweep=(7.5, 3.5), chasers=[(0, -40, 5.5, "attack")],
+        P("open", (-6, -56), sweep=(7.5, 3.2), chasers=[(8, -40, 3.5, "attack")],
           obstacles=[ob("ObstacleBoard", 0, 0, -16, MoveSpeed=3, LimitMove=6, **SLIDE)]),
     ]),
     # 8: a semi-final.
-    dict(training=False, kit=(5, 4), gk=[0.9, 0.1, 0.1, 1], parts=[
-        P("open", (8, -78), (0, 0), 20, sweep=(7.5, 3.6), chasers=[(2, -60, 6.0, "tackle"), (-6, -56, 6.0, "attack")],
-          obstacles=[ob("ObstacleBar", 0, 3, -22, RotateSpeed=30, LimitRotate=30, **SWING)]),
-        P("free", (-8, -72), (1, 0), 65, sweep=(7.5, 3.6), wall=[(-5, -50), (-3.5, -50), (-2, -50), (-0.5, -50), (1, -50)]),
-        P("penalty", (0, -26.4), (1, 1), 90, sweep=(8, 4.2)),
+    dict(training=False, score=(1, 0), kit=(5, 4), gk=[0.9, 0.1, 0.1, 1], parts=[
+        P("open", (8, -70), 20, sweep=(7.5, 3.5), chasers=[(-6, -52, 3.5, "tackle"), (-14, -50, 3.5, "attack")],
+          obstacles=[ob("ObstacleBar", 0, 3, -22, RotateSpeed=25, LimitRotate=30, **SWING)]),
+        P("free", (-8, -72), 65, sweep=(7.5, 3.5), wall=[(-5, -50), (-3.5, -50), (-2, -50), (-0.5, -50), (1, -50)]),
+        P("penalty", (0, -26.4), 90, sweep=(8, 4)),
     ]),
     # 9: training, everything moves.
     dict(training=True, kit=(8, 5), gk=[0.6, 0.2, 0.8, 1], parts=[
-        P("open", (0, -50), (0, 0), 0, sweep=(8, 3.8), obstacles=[ob("ObstacleBoard", -4, 0, -18, MoveSpeed=3.5, LimitMove=6, **SLIDE),
-                                                              ob("ObstacleBar", 0, 4.2, -26, OnTime=1.0, OffTime=1.0, StayCollider=False, **BLINK)]),
-        P("free", (0, -64), (0, 1), 5, sweep=(8, 3.8), wall=[(-2.5, -42), (-1, -42), (0.5, -42), (2, -42)],
+        P("open", (0, -50), sweep=(8, 3.5), obstacles=[ob("ObstacleBoard", -4, 0, -18, MoveSpeed=3.5, LimitMove=6, **SLIDE),
+                                                       ob("ObstacleBar", 0, 4.2, -26, OnTime=1.0, OffTime=1.0, StayCollider=False, **BLINK)]),
+        P("free", (0, -64), sweep=(8, 3.5), wall=[(-2.5, -42), (-1, -42), (0.5, -42), (2, -42)],
           obstacles=[ob("ObstaclePost", 0, 0, -14, RotateSpeed=40, **SPIN)]),
-        P("open", (-10, -62), (0, 2), 10, sweep=(8, 3.8), chasers=[(-2, -46, 6.5, "tackle")],
+        P("open", (-10, -62), sweep=(8, 3.5), chasers=[(2, -46, 4.5, "tackle")],
           obstacles=[ob("ObstacleFigure", 3, 0, -16, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
     ]),
     # 10: the final's first half.
-    dict(training=False, kit=(4, 5), gk=[0.1, 0.5, 0.9, 1], parts=[
-        P("free", (12, -70), (0, 0), 25, sweep=(8, 4), wall=[(4, -48), (5.5, -48), (7, -48), (8.5, -48)],
+    dict(training=False, score=(1, 0), kit=(4, 5), gk=[0.1, 0.5, 0.9, 1], parts=[
+        P("free", (12, -70), 25, sweep=(8, 4), wall=[(4, -48), (5.5, -48), (7, -48), (8.5, -48)],
           obstacles=[ob("ObstacleBoard", -2, 0, -12, MoveSpeed=3, LimitMove=5, **SLIDE)]),
-        P("open", (-6, -80), (1, 0), 38, sweep=(8, 4), chasers=[(-8, -62, 6.5, "tackle"), (4, -60, 6.5, "attack")]),
-        P("penalty", (0, -26.4), (1, 1), 45, sweep=(8.5, 4.5)),
+        P("open", (-6, -70), 38, sweep=(8, 4), chasers=[(-12, -62, 4.0, "tackle"), (8, -60, 4.0, "attack")]),
+        P("penalty", (0, -26.4), 45, sweep=(8.5, 4.5)),
     ]),
     # 11: training for the decider.
     dict(training=True, kit=(2, 1), gk=[0.95, 0.95, 0.2, 1], parts=[
-        P("open", (0, -56), (0, 0), 0, sweep=(8, 4.2), obstacles=[ob("ObstacleBar", 0, 3.5, -18, RotateSpeed=35, LimitRotate=40, **SWING),
-                                                              ob("ObstaclePost", -5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW),
-                                                              ob("ObstaclePost", 5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW)]),
-        P("free", (-12, -66), (0, 1), 5, sweep=(8, 4.2), wall=[(-7, -44), (-5.5, -44), (-4, -44), (-2.5, -44), (-1, -44)]),
-        P("open", (6, -66), (0, 2), 10, sweep=(8, 4.2), chasers=[(0, -50, 7.0, "attack"), (8, -46, 6.0, "tackle")]),
+        P("open", (0, -56), sweep=(8, 4), obstacles=[ob("ObstacleBar", 0, 3.5, -18, RotateSpeed=35, LimitRotate=40, **SWING),
+                                                     ob("ObstaclePost", -5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW),
+                                                     ob("ObstaclePost", 5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW)]),
+        P("free", (-12, -66), sweep=(8, 4), wall=[(-7, -44), (-5.5, -44), (-4, -44), (-2.5, -44), (-1, -44)]),
+        P("open", (6, -66), sweep=(8, 4), chasers=[(-2, -50, 5.0, "attack"), (10, -46, 4.5, "tackle")]),
     ]),
     # 12: the final.
-    dict(training=False, kit=(0, 5), gk=[0.1, 0.1, 0.1, 1], parts=[
-        P("free", (-9, -74), (1, 1), 82, sweep=(8, 4.4), wall=[(-6, -52), (-4.5, -52), (-3, -52), (-1.5, -52), (0, -52)],
+    dict(training=False, score=(2, 0), kit=(0, 5), gk=[0.1, 0.1, 0.1, 1], parts=[
+        P("free", (-9, -74), 82, sweep=(8, 4.4), wall=[(-6, -52), (-4.5, -52), (-3, -52), (-1.5, -52), (0, -52)],
           obstacles=[ob("ObstacleFigure", 2, 0, -12, MoveSpeed=3, LimitMove=4, **SLIDE)]),
-        P("open", (8, -82), (1, 1), 88, sweep=(8, 4.4), chasers=[(2, -62, 7.0, "tackle"), (-6, -56, 7.0, "attack")],
+        P("open", (8, -72), 88, sweep=(8, 4.4), chasers=[(-4, -54, 4.0, "tackle"), (-12, -50, 4.0, "attack")],
           obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=3.5, LimitMove=5, **SLIDE)]),
-        P("penalty", (0, -26.4), (1, 1), 120, sweep=(9, 5)),
+        P("penalty", (0, -26.4), 120, sweep=(9, 5)),
     ]),
 ]
+
+
+# The camera stands 20 behind the ball at this height, on the line from the goal centre through
+# the ball, and looks at the point of that line halfway between the ball and the goal, so the
+# ball sits low in the middle of the view with the goal mouth above it.
+CAM_BACK = 20
+CAM_HEIGHT = 9
+CAM_LERP = 0.08  # the follow camera's share of the way per physics tick (the Part template's)
+
+
+def shooting_area(part):
+    """Centre z and depth of the part's shooting area: set pieces start inside it; open play
+    starts short of it unless the ball is placed nearer the goal."""
+    bz = part["ball"][1]
+    if part["kind"] != "open":
+        return bz, 6
+    return min(-30.0, bz + 13), 14
+
+
+def starts_armed(part):
+    area_z, depth = shooting_area(part)
+    return abs(part["ball"][1] - area_z) <= depth / 2
+
+
+def camera_setup(part):
+    bx, bz = part["ball"]
+    d = max(abs(bz), 1.0)
+    m = min((d + CAM_BACK) / d, 1.8)  # camera x over ball x
+    # The smooth follow scales the blended x each tick, so it settles where
+    # x = Xoffset * (x + CAM_LERP * (ball - x)): this Xoffset settles it at m times the ball's x.
+    xoffset = m / (CAM_LERP + (1 - CAM_LERP) * m)
+    pos = [round(bx * m, 3), CAM_HEIGHT, bz - CAM_BACK]
+    look = [round(bx * 0.5, 3), 0, round(bz * 0.5, 3)]
+    return {"position": pos, "rotation": look_rotation(pos, look), "Xoffset": round(xoffset, 5), "look": look}
+
+
+def striker_spot(part):
+    """Where the player's figure stands at the start: behind the ball on the line from the goal,
+    with a run-up's distance more on a penalty (the PlayerFigure fields' defaults)."""
+    bx, bz = part["ball"]
+    d = math.hypot(bx, bz) or 1.0
+    back = 1.5 + (3.6 if part["kind"] == "penalty" else 0)
+    ux, uz = -bx / d, -bz / d  # toward the goal
+    return [round(bx - ux * back - uz * 1.5, 3), 0, round(bz - uz * back + ux * 1.5, 3)]
 
 
 def part_entity(level_no, index, part, training):
     bx, bz = part["ball"]
     kind = part["kind"]
     ball_fields = {"penalty": kind == "penalty", "freeKick": kind == "free"}
-    # Set pieces start in the shooting area; open play starts short of it.
-    area_z = bz if kind != "open" else min(-30.0, bz + 13)
-    area_depth = 6 if kind != "open" else 14
-    cam_z = bz - 20
+    ball_fields.update(part["shot"])
+    area_z, area_depth = shooting_area(part)
+    cam = camera_setup(part)
     children = [
         {"name": "Ball", "position": [bx, 0.5, bz], "behaviours": [{"type": "BallMainManager", "fields": ball_fields}]},
         {"name": "CamHelper", "position": [bx, 1, bz]},
         {"name": "ShootArea", "position": [0, 1, area_z], "collider": box_collider((120, 4, area_depth), trigger=True)},
-        {"name": "Main Camera", "position": [bx * 0.9, 9, cam_z]},
-        {"name": "LookPoint", "position": [0, 0, bz + 35]},
+        {"name": "Main Camera", "position": cam["position"], "rotation": cam["rotation"],
+         "behaviours": [{"type": "CameraHandler", "fields": {"Xoffset": cam["Xoffset"]}}]},
+        {"name": "LookPoint", "position": cam["look"]},
+        {"name": "Striker", "position": striker_spot(part), "rotation": [0, round(math.degrees(math.atan2(-bx, -bz)), 2), 0]},
         {"name": "FinalCamPos", "position": [bx * 0.3, 6.5, min(-20.0, bz + 30)]},
         {"name": "AimTarget", "behaviours": [{"type": "TargetMove", "fields": {
             "LimitMove": part["sweep"][0], "MoveSpeed": part["sweep"][1]}}]},
@@ -421,18 +534,48 @@ def part_entity(level_no, index, part, training):
     return {"template": "Part", "name": "Part%d" % (index + 1), "children": children}
 
 
-def caption_for(part, training):
+def score_lines(level):
+    """(them, us) at the start of each part: the level's start score, then one more for the
+    player after each part."""
+    them, us = (0, 0) if level["training"] else level.get("score", (0, 0))
+    return [(them, us + i) for i in range(len(level["parts"]))]
+
+
+def what_to_do(part):
     if part["caption"]:
         return part["caption"]
-    them, us = part["score"]
-    what = {"open": "Open play", "free": "Free kick", "penalty": "Penalty"}[part["kind"]]
+    if part["kind"] == "penalty":
+        return "Penalty! Press to stop the aim, release to shoot"
+    if part["kind"] == "free":
+        return "Free kick: press to stop the aim, hold longer to lift it over the wall"
+    if starts_armed(part):
+        return "Press to stop the aim, hold to lift the shot, release to shoot"
+    return "Tap to dribble into the box, then press and release to shoot"
+
+
+def caption_for(part, training, score):
+    if training:
+        return "Training: " + what_to_do(part)
+    them, us = score
     if us < them:
-        state = "%d down" % (them - us) if them - us > 1 else "one down"
+        state = "%d down" % (them - us) if them - us > 1 else "One down"
     elif us > them:
-        state = "%d up" % (us - them) if us - them > 1 else "one up"
+        state = "%d up" % (us - them) if us - them > 1 else "One up"
     else:
-        state = "all square"
-    return "%d' %s, %s" % (part["minute"], what, state)
+        state = "All square"
+    return "%d' %s. %s" % (part["minute"], state.capitalize(), what_to_do(part))
+
+
+def ability_of(number, level):
+    """The Force and Cut levels a level is meant to be won with."""
+    return level.get("ability", (number - 1) // 3)
+
+
+def find(entity, name):
+    for c in entity.get("children", []):
+        if c.get("name") == name:
+            return c
+    raise KeyError(name)
 
 
 def level_scene(number, level):
@@ -440,26 +583,32 @@ def level_scene(number, level):
     training = level["training"]
     parts = level["parts"]
     shirt, shorts = level["kit"]
+    scores = score_lines(level)
+    for i, p in enumerate(parts):
+        if p["minute"] is None and not training:
+            raise SystemExit("level %d part %d: a competition part needs its match minute" % (number, i + 1))
+        if p["minute"] is None:  # a training session's clock: five minutes a part
+            p["minute"] = 5 * i
     entities = [
         {"name": "SceneHandler", "behaviours": [{"type": "SceneHandler", "fields": {
             "training": training, "AiShirt": shirt, "AiShorts": shorts,
             "GKKit": "GKKit", "AiShirtMat": "AiShirt", "AiShortsMat": "AiShorts", "GKColor": level["gk"],
             "Part": ["Part%d" % (i + 1) for i in range(len(parts))], "Victory": "Victory",
             "SfxViewers": "SfxViewers", "SfxTraining": "SfxTraining",
-            "result": [{"team1": p["score"][0], "team2": p["score"][1], "time": p["minute"] * 60.0} for p in parts],
+            "result": [{"team1": sc[0], "team2": sc[1], "time": p["minute"] * 60.0} for p, sc in zip(parts, scores)],
         }}]},
         {"template": "Stadium", "name": "Stadium"},
-        level_ui(),
-        captions_manager(),
+        level_ui(len(parts)),
+        captions_manager(len(parts)),
         victory(),
         {"name": "Sun", "position": [30, 60, -40]},
     ]
-    ui = entities[2]
+    captions = find(entities[2], "Captions")
     for i, p in enumerate(parts):
-        ui["children"][5]["children"][9 + i]["widget"]["text"] = caption_for(p, training)
+        find(captions, "Pos%d" % i)["widget"]["text"] = caption_for(p, training, scores[i])
     for i, p in enumerate(parts):
         entities.append(part_entity(number, i, p, training))
-    ability = (number - 1) // 3
+    ability = ability_of(number, level)
     return {"scene": name, "meta": {"forceLevel": ability, "cutLevel": ability}, "render": {"fog": True, "fogStart": 160, "fogEnd": 420, "fogColor": [0.62, 0.75, 0.9, 1],
                                       "ambient": [0.55, 0.55, 0.6, 1]},
             "gravity": [0, -23.5, 0], "entities": entities}
@@ -473,7 +622,7 @@ def write(path, data):
 
 def main():
     write(os.path.join(CONTENT, "templates", "level.json"),
-          {"templates": {"Stadium": stadium(), "Part": part_template()}})
+          {"templates": {"Stadium": stadium(), "Part": part_template(), "PlayerFigure": player_figure()}})
     scenes = [{"name": "01-LoadingScene", "file": "scenes/01-LoadingScene.json"}]
     for n, level in enumerate(LEVELS, start=1):
         write(os.path.join(CONTENT, "scenes", "%02d.json" % n), level_scene(n, level))

@@ -14,51 +14,51 @@ import json
 import os
 
 from make_levels import (CONTENT, FORCES, CUTS, PALETTE, P, ob, SLIDE, SPIN, SWING, GROW, BLINK,
-                         captions_manager, part_entity, text, panel, victory, write)
+                         captions_manager, miss_captions, part_entity, text, panel, victory, write)
 import ui_panels
 
 INT_MAX = 2147483647
 
 # Easy: short open play, penalties, free kicks over small walls.
 EASY = [
-    P("open", (0, -36), (0, 0), 0, sweep=(6, 2)),
-    P("penalty", (0, -26.4), (0, 0), 0, sweep=(6, 2.5)),
-    P("open", (-6, -40), (0, 0), 0, sweep=(6, 2.5)),
-    P("free", (0, -52), (0, 0), 0, sweep=(6.5, 2.5), wall=[(-1, -38), (0.5, -38)]),
-    P("open", (6, -44), (0, 0), 0, sweep=(6.5, 2.5)),
-    P("penalty", (0, -26.4), (0, 0), 0, sweep=(7, 3)),
-    P("free", (-5, -56), (0, 0), 0, sweep=(6.5, 2.5), wall=[(-3, -40), (-1.5, -40)]),
-    P("open", (0, -48), (0, 0), 0, sweep=(7, 2.5), obstacles=[ob("ObstaclePost", 0, 0, -24, RotateSpeed=25, **SPIN)]),
+    P("open", (0, -36), sweep=(6, 2)),
+    P("penalty", (0, -26.4), sweep=(6, 2.5)),
+    P("open", (-6, -40), sweep=(6, 2.5)),
+    P("free", (0, -52), sweep=(6.5, 2.5), wall=[(-1, -38), (0.5, -38)]),
+    P("open", (6, -44), sweep=(6.5, 2.5)),
+    P("penalty", (0, -26.4), sweep=(7, 3)),
+    P("free", (-5, -56), sweep=(6.5, 2.5), wall=[(-3, -40), (-1.5, -40)]),
+    P("open", (0, -48), sweep=(7, 2.5), obstacles=[ob("ObstaclePost", 0, 0, -24, RotateSpeed=25, **SPIN)]),
 ]
 
 # Medium: bigger walls, one chaser, one moving obstacle, a faster sweep.
 MEDIUM = [
-    P("free", (-6, -62), (0, 0), 0, sweep=(7, 3), wall=[(-3, -40), (-1.5, -40), (0, -40)]),
-    P("open", (0, -58), (0, 0), 0, sweep=(7, 3), chasers=[(7, -44, 4.5, "tackle")]),
-    P("penalty", (0, -26.4), (0, 0), 0, sweep=(8, 3.5)),
-    P("open", (0, -46), (0, 0), 0, sweep=(7, 3), obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=2.5, LimitMove=6, **SLIDE)]),
-    P("free", (7, -64), (0, 0), 0, sweep=(7, 3.2), wall=[(1, -42), (2.5, -42), (4, -42)]),
-    P("open", (0, -44), (0, 0), 0, sweep=(7, 3.2), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=1.2, OffTime=0.8, **BLINK)]),
-    P("open", (-8, -60), (0, 0), 0, sweep=(7, 3.2), chasers=[(-3, -48, 5.0, "attack")]),
-    P("free", (0, -60), (0, 0), 0, sweep=(7, 3), wall=[(-2, -42), (-0.5, -42), (1, -42)],
+    P("free", (-6, -62), sweep=(7, 3), wall=[(-3, -40), (-1.5, -40), (0, -40)]),
+    P("open", (0, -58), sweep=(7, 3), chasers=[(7, -44, 4.5, "tackle")]),
+    P("penalty", (0, -26.4), sweep=(8, 3.5)),
+    P("open", (0, -46), sweep=(7, 3), obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=2.5, LimitMove=6, **SLIDE)]),
+    P("free", (7, -64), sweep=(7, 3.2), wall=[(1, -42), (2.5, -42), (4, -42)]),
+    P("open", (0, -44), sweep=(7, 3.2), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=1.2, OffTime=0.8, **BLINK)]),
+    P("open", (-8, -60), sweep=(7, 3.2), chasers=[(-3, -48, 5.0, "attack")]),
+    P("free", (0, -60), sweep=(7, 3), wall=[(-2, -42), (-0.5, -42), (1, -42)],
       obstacles=[ob("ObstaclePost", 0, 0, -16, RotateSpeed=30, **SPIN)]),
 ]
 
 # Hard: full walls with obstacles behind, two chasers, long dribbles, quick sweeps.
 HARD = [
-    P("free", (5, -70), (0, 0), 0, sweep=(7.5, 3.6), wall=[(0, -48), (1.5, -48), (3, -48), (4.5, -48)],
+    P("free", (5, -70), sweep=(7.5, 3.6), wall=[(0, -48), (1.5, -48), (3, -48), (4.5, -48)],
       obstacles=[ob("ObstacleBoard", 0, 0, -14, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
-    P("open", (-10, -72), (0, 0), 0, sweep=(7.5, 3.6), chasers=[(-4, -55, 5.5, "tackle"), (6, -52, 5.0, "attack")]),
-    P("penalty", (0, -26.4), (0, 0), 0, sweep=(9, 4.5)),
-    P("open", (6, -50), (0, 0), 0, sweep=(7.5, 3.6), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING),
+    P("open", (-10, -72), sweep=(7.5, 3.6), chasers=[(-4, -55, 5.5, "tackle"), (6, -52, 5.0, "attack")]),
+    P("penalty", (0, -26.4), sweep=(9, 4.5)),
+    P("open", (6, -50), sweep=(7.5, 3.6), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING),
                                                             ob("ObstaclePost", 2, 0, -30, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
-    P("free", (-4, -66), (0, 0), 0, sweep=(8, 3.8), wall=[(-4, -44), (-2.5, -44), (-1, -44), (0.5, -44)],
+    P("free", (-4, -66), sweep=(8, 3.8), wall=[(-4, -44), (-2.5, -44), (-1, -44), (0.5, -44)],
       obstacles=[ob("ObstaclePost", 0, 0, -14, RotateSpeed=40, **SPIN)]),
-    P("open", (-8, -45), (0, 0), 0, sweep=(8, 3.8), obstacles=[ob("ObstaclePost", -3, 0, -25, RotateSpeed=30, **SPIN),
+    P("open", (-8, -45), sweep=(8, 3.8), obstacles=[ob("ObstaclePost", -3, 0, -25, RotateSpeed=30, **SPIN),
                                                              ob("ObstaclePost", 4, 0, -22, ScaleSpeed=0.5, MaxScale=2, **GROW)]),
-    P("open", (8, -76), (0, 0), 0, sweep=(8, 4), chasers=[(2, -60, 6.0, "tackle")],
+    P("open", (8, -68), sweep=(8, 4), chasers=[(-2, -56, 5.0, "tackle")],
       obstacles=[ob("ObstacleFigure", -3, 0, -14, MoveSpeed=2, LimitMove=4, **SLIDE)]),
-    P("free", (-8, -72), (0, 0), 0, sweep=(8, 4), wall=[(-5, -50), (-3.5, -50), (-2, -50), (-0.5, -50), (1, -50)]),
+    P("free", (-8, -72), sweep=(8, 4), wall=[(-5, -50), (-3.5, -50), (-2, -50), (-0.5, -50), (1, -50)]),
 ]
 
 POOLS = [("TourEasy", EASY), ("TourMedium", MEDIUM), ("TourHard", HARD)]
@@ -95,7 +95,8 @@ def tournament_ui():
         text("CompGoal2", (0, 500, 720, 140), "Top corner!", 90, active=False, color=(1, 0.85, 0.1, 1)),
         text("TrainGoal0", (0, 500, 720, 140), "Nice one!", 90, active=False),
         text("TrainGoal1", (0, 500, 720, 140), "Well done!", 90, active=False),
-    ] + [text("Pos%d" % i, (40, 220, 640, 120), c, 44, active=False, hide_after=2.0) for i, c in enumerate(CAPTIONS)]}
+    ] + miss_captions()
+      + [text("Pos%d" % i, (40, 220, 640, 120), c, 44, active=False, hide_after=2.0) for i, c in enumerate(CAPTIONS)]}
     pause = ui_panels.run_panel("PanelGoHome", "Paused", "TourPus", [
         ("Resume", "Resume", "BtnGoHomeCancel", {"color": ui_panels.GREY}),
         ("Restart", "Restart", "RestartTour", {"color": (0.1, 0.3, 0.7, 1)}),
@@ -127,7 +128,7 @@ def tournament_scene():
         "TourHandeler": [{"StartLevel": a, "EndLevel": b, "difficulti": d} for a, b, d in BANDS],
     }}]}
     base = "CanvasMenu/Captions/"
-    uids = captions_manager()
+    uids = captions_manager(len(CAPTIONS))
     uids["behaviours"][0]["fields"]["CompPos"] = [base + "Pos%d" % i for i in range(len(CAPTIONS))]
     uids["behaviours"][0]["fields"]["TrainPos"] = [base + "Pos%d" % i for i in range(len(CAPTIONS))]
     entities = [

@@ -41,6 +41,7 @@ int DesktopApp::RunWindowed(const Runner::Options& options) {
             if (mixer.Open(game.log)) mixer.Attach(game.audio, game.log);
 
             Renderer renderer;
+            game.motion.enabled = true;  // the window draws between physics steps
             if (!renderer.Init(&game.log, error)) {
                 std::fprintf(stderr, "zentrovale: drawing does not start: %s\n", error.c_str());
                 code = kNoWindow;

@@ -356,9 +356,10 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
         tint = {1, 0, 1, 1};
         useTint = true;
     }
-    Vec3 scale = e.LossyScale();
-    Vec3 pos = e.Position();
-    Mat4 model = Mat4::TRS(pos, e.Rotation(), scale);
+    Pose pose = game.motion.At(e, stepShare);
+    Vec3 scale = pose.scale;
+    Vec3 pos = pose.position;
+    Mat4 model = Mat4::TRS(pos, pose.rotation, scale);
     Item item{nullptr, model, tint, useTint, {0, 0, 0, 0}, (pos - cameraPosition).Length()};
     if (mr.mesh == "pitch") {
         float a = kPitchApron;
@@ -417,9 +418,10 @@ void SceneRenderer::Collect(Game& game, Entity& e) {
     // a figure is a group with an animator; its limbs are the children
     bool dynamicBody = e.body && e.body->kind == BodyKind::Dynamic && e.mesh && e.mesh->enabled;
     if (dynamicBody || IsFigure(e)) {
-        Vec3 s = e.LossyScale();
+        Pose pose = game.motion.At(e, stepShare);
+        Vec3 s = pose.scale;
         float r = dynamicBody ? 0.65f * std::max(s.x, s.z) : 1.1f * std::max(s.x, s.z);
-        blobs.push_back({e.Position(), r, 0});
+        blobs.push_back({pose.position, r, 0});
     }
     for (int i = 0; i < e.ChildCount(); i++) {
         if (Entity* c = e.GetChild(i)) Collect(game, *c);
@@ -428,7 +430,7 @@ void SceneRenderer::Collect(Game& game, Entity& e) {
 
 void SceneRenderer::DrawSky(Game& game, const Entity& cam, float aspect) {
     skyProgram.Use();
-    Quat q = cam.Rotation();
+    Quat q = cameraRotation;
     Vec3 r = q * kVecRight, u = q * kVecUp, f = q * kVecForward;
     float t = std::tan(cam.camera->fieldOfView * 3.14159265f / 360.0f);
     Color hz = game.render.fog ? game.render.fogColor : Color{0.74f, 0.87f, 0.98f, 1};
@@ -502,7 +504,7 @@ void SceneRenderer::UploadDynamic(const Entity& cam) {
         PushQuad({b.at.x, ground + 0.03f, b.at.z}, {r, 0, 0}, {0, 0, r}, {0, 0, 0, alpha}, 0);
     }
     shadowVerts = dynamic.size();
-    Quat q = cam.Rotation();
+    Quat q = cameraRotation;
     Vec3 right = q * kVecRight, up = q * kVecUp;
     for (const Particle& p : particles) {
         float h = p.size * 0.5f;
@@ -550,11 +552,16 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
     particles.clear();
     groundFound = false;
     ground = 0;
-    cameraPosition = cam->Position();
+    // Bodies and the camera are drawn between their last two physics states, by the share of a
+    // step that the clock has run past the last one.
+    stepShare = static_cast<float>(game.time.fixedAccumulator / game.time.fixedDeltaTime);
+    Pose camPose = game.motion.At(*cam, stepShare);
+    cameraPosition = camPose.position;
+    cameraRotation = camPose.rotation;
     for (Entity* root : game.world.Roots()) Collect(game, *root);
 
     const Camera& c = *cam->camera;
-    Mat4 viewProj = Mat4::Perspective(c.fieldOfView, aspect, c.nearClip, c.farClip) * Mat4::View(cameraPosition, cam->Rotation());
+    Mat4 viewProj = Mat4::Perspective(c.fieldOfView, aspect, c.nearClip, c.farClip) * Mat4::View(cameraPosition, cameraRotation);
     const RenderSettings& rs = game.render;
     for (GlProgram& prog : programs) {
         prog.Use();

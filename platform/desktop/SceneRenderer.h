@@ -74,6 +74,8 @@ private:
     std::vector<MeshVertex> dynamic;
     std::set<std::string> warned;
     Vec3 cameraPosition;
+    Quat cameraRotation;
+    float stepShare = 0;  // of the physics step the clock has run past the last one
     float ground = 0;
     bool groundFound = false;
     size_t shadowVerts = 0;

@@ -34,6 +34,7 @@ protected:
         prefs.SetFloat(keys::Timer, 75);
         prefs.SetFloat(keys::BestScore, 5);
         prefs.SetFloat(keys::BestTimer, 90);
+        game->PinNextLoadSeed(1);  // the same draws each run: a run's part that starts armed
         ASSERT_TRUE(game->scenes.LoadNow(scene, error)) << error;
         // Past the tap blocker, with the ball armed: the aim arrow shows.
         for (int i = 0; i < 60; i++) game->Tick(kFrame);

@@ -149,10 +149,10 @@ TEST_F(LifecycleTest, ChangesMadeDuringFixedUpdateReachTheRestOfTheFrame) {
     };
     Journal().clear();
     game->Tick(0.04f);  // two physics ticks
-    EXPECT_EQ(Journal(), (Lines{"A.FixedUpdate", "S.Awake", "S.OnEnable", "A.FixedUpdate", "S.Start", "A.Update",
-                                "S.Update", "B.OnDisable", "B.OnDestroy"}))
-        << "B gets neither FixedUpdate nor Update once destroyed; S starts before the frame's Updates and gets "
-           "no physics tick before its Start";
+    EXPECT_EQ(Journal(), (Lines{"A.FixedUpdate", "S.Awake", "S.OnEnable", "S.Start", "A.FixedUpdate", "S.FixedUpdate",
+                                "A.Update", "S.Update", "B.OnDisable", "B.OnDestroy"}))
+        << "B gets neither FixedUpdate nor Update once destroyed; S starts before the next physics tick, which it "
+           "then gets, so the frame time does not decide whether it sees that tick";
 }
 
 TEST_F(LifecycleTest, SpawnedEntitiesWakeAsAWholeTreeAfterTheirFieldsAreSet) {

@@ -8,6 +8,7 @@
 #include "platform/BehaviourTypes.h"
 #include "platform/Content.h"
 #include "opponents/AiGkHandler.h"
+#include "play/ArrowHandler.h"
 #include "play/BallMainManager.h"
 #include "play/GameManager.h"
 #include "play/SceneHandler.h"
@@ -28,6 +29,7 @@ protected:
         Prefs().SetInt(keys::CutLevel, cut);
         Prefs().SetInt(keys::Part, part);
         std::string error;
+        G().PinNextLoadSeed(1);  // the load the bot's plans were found on
         ASSERT_TRUE(G().scenes.LoadNow(Bot::LevelScene(level), error)) << error;
         G().Tick(kFrame);
         WaitForTaps();
@@ -261,6 +263,7 @@ TEST_F(LevelFlowTest, ThreeGoalsAdvanceThePartsAndOpenTheFinalPanel) {
         ASSERT_TRUE(a.goal) << a.outcome;
         EXPECT_EQ(Prefs().GetInt(keys::Part), part + 1);
         EXPECT_EQ(Prefs().GetInt(keys::LoseHeart), 0);
+        G().PinNextLoadSeed(1);  // the next part plays as the bot found it
         // The victory starts 3 s after the release and the scene reloads 3 s later.
         for (int i = 0; i < 8 * 60 && G().scenes.LoadCount() == loads; i++) Frames(1);
         if (part < 2) {
@@ -340,6 +343,94 @@ TEST_F(LevelFlowTest, KeeperReactsAQuarterSecondAfterAFreeKickAndAtOnceToANearSh
         }
         Frames(1);
         EXPECT_TRUE(dived(keeper));
+    }
+}
+
+TEST_F(LevelFlowTest, ABallInsideTheGoalRestsOnTheGrassUnderTheNet) {
+    for (float z : {1.0f, 2.5f, 4.2f}) {
+        OpenLevel(1, 0);
+        Frames(2);
+        BallEntity()->SetPosition({2, 0.6f, z});
+        BallEntity()->SetVelocity(kVecZero);
+        Frames(60);
+        EXPECT_GT(BallEntity()->Position().y, 0.35f) << "z " << z;
+    }
+}
+
+TEST_F(LevelFlowTest, AKickedBallBackInTheShootingAreaShowsNoArrowAndNoPrompt) {
+    OpenLevel(1, 0);  // the ball starts inside the shooting area
+    Frames(2);
+    GameManager* gm = Controller();
+    Entity* arrow = G().world.Get(G().world.Get(gm->ShootArrow)->Get<ArrowHandler>()->Arrow);
+    ASSERT_TRUE(arrow && arrow->ActiveSelf());
+    Press();
+    Frames(2);
+    Release();
+    Frames(3);
+    ASSERT_TRUE(Ball()->offTap);
+    EXPECT_FALSE(arrow->ActiveSelf());
+    // Blocked and rolling back: out of the area and into it again.
+    BallEntity()->SetPosition({0, 0.5f, -70});
+    BallEntity()->SetVelocity(kVecZero);
+    Frames(3);
+    BallEntity()->SetPosition({0, 0.5f, -34});
+    Frames(60);
+    EXPECT_FALSE(arrow->ActiveSelf());
+    for (int i = 0; i < 3; i++) {
+        Entity* prompt = G().world.FindPath("CanvasMenu/Captions/Shoot" + std::to_string(i));
+        ASSERT_TRUE(prompt);
+        EXPECT_FALSE(prompt->ActiveSelf()) << prompt->name;
+    }
+}
+
+// What ended a missed attempt is told beside the red flash: a shot at the keeper, wide, over
+// the bar, into the wall.
+TEST_F(LevelFlowTest, AMissSaysWhatHappened) {
+    struct Case {
+        const char* what;
+        int level, part;
+        Vec3 aim;
+        int holdFrames;
+        const char* caption;
+    } cases[] = {
+        {"at the keeper", 1, 0, {0, 2.9f, 0}, 2, "MissSave"},
+        {"wide", 1, 0, {40, 2.9f, 0}, 2, "MissWide"},
+        {"over", 1, 0, {0, 2.9f, 0}, 60, "MissOver"},
+        {"into the wall", 2, 0, {}, 23, "MissBlock"},  // at chest height through a wall member, jumping or not
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OpenLevel(c.level, c.part);
+        Frames(2);
+        GameManager* gm = Controller();
+        Entity* target = G().world.Get(gm->Target);
+        target->FindBehaviour("TargetMove")->SetEnabled(false);
+        Vec3 aim = c.aim;
+        if (Entity* wall = G().world.FindPath("Part" + std::to_string(c.part + 1) + "/Wall1")) {
+            Vec3 from = BallEntity()->Position(), to = wall->Position();
+            aim = from + (to - from) * (-from.z / (to.z - from.z));
+            aim.y = 1;
+        }
+        target->SetPosition(aim);
+        Press();
+        Frames(c.holdFrames);
+        Release();
+        Entity* caption = G().world.FindPath(std::string("CanvasMenu/Captions/") + c.caption);
+        ASSERT_TRUE(caption);
+        bool shown = false;
+        for (int i = 0; i < int(2.9f / kFrame) && !shown; i++) {  // before the decision reloads the part
+            Frames(1);
+            shown = caption->ActiveSelf();
+        }
+        EXPECT_FALSE(gm->goal);
+        EXPECT_TRUE(shown) << "miss " << static_cast<int>(gm->miss) << " ball at " << BallEntity()->Position().x << ", "
+                           << BallEntity()->Position().y << ", " << BallEntity()->Position().z;
+        int captions = 0;
+        for (const char* name : {"MissSave", "MissBlock", "MissTackle", "MissObstacle", "MissPost", "MissWide",
+                                 "MissOver", "MissOut", "MissShort"}) {
+            captions += G().world.FindPath(std::string("CanvasMenu/Captions/") + name)->ActiveSelf();
+        }
+        EXPECT_EQ(captions, 1) << "one caption says it";
     }
 }
 

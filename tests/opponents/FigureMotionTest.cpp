@@ -38,14 +38,16 @@ TEST_F(FigureMotionTest, KeeperHandsReachWhereEachSaveIsFor) {
         float t, xMin, xMax, yMin, yMax;
     };
     const Case cases[] = {
-        {"LeftLong", 0.5f, -8.3f, -7.5f, 2.3f, 3.4f},    // the post at middle height
-        {"RightLong", 0.5f, 7.5f, 8.3f, 2.3f, 3.4f},
-        {"LeftShort", 0.42f, -5.3f, -4.0f, 3.0f, 4.9f},  // 4 to 5 out
-        {"RightShort", 0.42f, 4.0f, 5.3f, 3.0f, 4.9f},
-        {"LeftDown", 0.4f, -7.0f, -6.0f, 0.0f, 1.3f},    // low along the ground
-        {"RightDown", 0.4f, 6.0f, 7.0f, 0.0f, 1.3f},
-        {"MiddleUp", 0.35f, -1.5f, 1.5f, 5.86f, 6.6f},   // above the bar
-        {"MiddleDown", 0.35f, -0.8f, 0.8f, 0.0f, 0.6f},  // on the ground in the middle
+        {"LeftLong", 1.02f, -8.3f, -7.5f, 2.3f, 3.4f},   // the post at middle height, at full stretch
+        {"RightLong", 1.02f, 7.5f, 8.3f, 2.3f, 3.4f},
+        {"LeftShort", 0.82f, -5.3f, -4.0f, 3.0f, 4.9f},  // 4 to 5 out
+        {"RightShort", 0.82f, 4.0f, 5.3f, 3.0f, 4.9f},
+        {"LeftDown", 0.82f, -7.0f, -6.0f, 0.0f, 1.3f},   // low along the ground
+        {"RightDown", 0.82f, 6.0f, 7.0f, 0.0f, 1.3f},
+        {"MiddleUp", 0.6f, -1.5f, 1.5f, 5.86f, 6.6f},    // above the bar
+        {"MiddleDown", 0.5f, -0.8f, 0.8f, 0.0f, 0.6f},   // on the ground in the middle
+        {"LeftLong", 0.4f, -4.0f, 1.5f, 1.5f, 5.0f},     // still winding up: half the reach of the stretch
+        {"LeftDown", 0.3f, -2.5f, 2.5f, 0.0f, 4.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.param);
@@ -63,19 +65,19 @@ TEST_F(FigureMotionTest, KeeperHandsReachWhereEachSaveIsFor) {
     }
 }
 
-// A shot toward (-7, 3, 0) on a parabola that crosses the line there after 0.6 s. Without a
-// dive it scores; the long dive, at the kick or 0.15 s after it, stops it in front of the line
-// or pushes it wide.
+// Shots on parabolas from (-3, 0.5, -30). One toward (-7, 3, 0) that takes 1.05 s scores without
+// a dive and is stopped by the long dive at the kick or 0.15 s after it; the same spot reached in
+// 0.6 s beats the dive, which is still reaching; a shot straight at him is saved by his body.
 // Two runs of the same save end bit for bit the same.
-TEST_F(FigureMotionTest, LongDiveStopsAShotThatWouldScore) {
+TEST_F(FigureMotionTest, TheDiveTakesTimeSoAPlacedShotBeatsItAndOneAtHimIsSaved) {
     struct Outcome {
         bool scored = false;
         std::vector<std::string> tags;
         Vec3 ballEnd, ballVelocity, handEnd;
     };
-    auto shoot = [&](float diveDelay) {
-        const Vec3 from{-3, 0.5f, -30}, to{-7, 3, 0};
-        const float flight = 0.6f, g = 23.5f;
+    auto shoot = [&](Vec3 to, float flight, float diveDelay) {
+        const Vec3 from{-3, 0.5f, -30};
+        const float g = 23.5f;
         BootKeeper(from);
         Entity* ball = Ball();
         ContactLog* log = game->world.Add<ContactLog>(*ball);
@@ -100,20 +102,25 @@ TEST_F(FigureMotionTest, LongDiveStopsAShotThatWouldScore) {
         out.handEnd = HandR();
         return out;
     };
-    Outcome open = shoot(-1);
+    const Vec3 post{-7, 3, 0};
+    Outcome open = shoot(post, 1.05f, -1);
     EXPECT_TRUE(open.scored) << "the shot is on target";
-    EXPECT_GT(open.ballVelocity.z, 30);
+    EXPECT_GT(open.ballVelocity.z, 15);
     for (float delay : {0.0f, 0.15f}) {
         SCOPED_TRACE("dive " + std::to_string(delay) + " s after the kick");
-        Outcome saved = shoot(delay);
+        Outcome saved = shoot(post, 1.05f, delay);
         EXPECT_FALSE(saved.scored);
         EXPECT_NE(std::find(saved.tags.begin(), saved.tags.end(), "GK"), saved.tags.end());
         EXPECT_LT(saved.ballVelocity.z, 10) << "the hands took the pace off it";
-        Outcome again = shoot(delay);
+        Outcome again = shoot(post, 1.05f, delay);
         EXPECT_EQ(again.ballEnd, saved.ballEnd);
         EXPECT_EQ(again.handEnd, saved.handEnd);
         EXPECT_EQ(again.tags, saved.tags);
     }
+    EXPECT_TRUE(shoot(post, 0.6f, 0).scored) << "a quick shot by the post beats the dive";
+    Outcome atHim = shoot({0, 2.5f, 0}, 0.6f, 0);
+    EXPECT_FALSE(atHim.scored) << "a shot straight at him is saved";
+    EXPECT_NE(std::find(atHim.tags.begin(), atHim.tags.end(), "GK"), atHim.tags.end());
 }
 
 // Defenders face -z here, toward a ball far in front; their motions move them that way.
