@@ -145,6 +145,17 @@ TEST_F(LevelScreenshotTest, TheFreeKickShowsTheBallOnThePitchAndTheScore) {
 
     EXPECT_GT(Share(0, height / 2, width, height, [](Rgb c) { return c.Green(); }), 0.75f) << "the pitch fills the lower half";
 
+    // the goal mouth is in view, and the player's figure stands by the ball in the worn shirt
+    for (Vec3 post : {Vec3{-8.8f, 2.9f, 0}, Vec3{8.8f, 2.9f, 0}}) {
+        Vec2 p = Screen(post);
+        EXPECT_TRUE(p.x > 0 && p.x < width && p.y > 0 && p.y < height / 2) << p.x << "," << p.y;
+    }
+    Entity* torso = game->world.FindPath("Part1/Striker/Body/Torso");
+    ASSERT_NE(torso, nullptr);
+    const Color shirt = game->content.Materials()[torso->mesh->material].color;
+    EXPECT_GT(Around(Screen(torso->Position()), 4, [&](Rgb c) { return LooksLike(c, shirt); }), 0.7f)
+        << "the figure's shirt in the worn colour";
+
     // the score panel: a dark navy plate with white digits over whatever the stadium shows there
     Rect score = WidgetRect("CanvasMenu/ResultComp");
     ASSERT_GT(score.w, 100);
@@ -278,4 +289,27 @@ TEST_F(LevelScreenshotTest, PersianTextShowsInItsPanel) {
     float inkWidth = static_cast<float>(inkRight - inkLeft + 1);
     EXPECT_NEAR(inkWidth, line.width * 64, 64 * 0.15f);
     EXPECT_NEAR((inkLeft + inkRight) / 2.0f, 360, 64 * 0.15f);
+}
+
+TEST_F(LevelScreenshotTest, ASavedShotShowsTheSavesCaption) {
+    OpenLevel(0);
+    Seconds(0.5f);
+    Entity* target = game->world.FindPath("Part1/AimTarget");
+    ASSERT_NE(target, nullptr);
+    target->FindBehaviour("TargetMove")->SetEnabled(false);
+    target->SetPosition({0, 2.9f, 0});  // a low shot straight at the keeper, the wall out of the way
+    for (int i = 0; Entity* wall = game->world.FindPath("Part1/Wall" + std::to_string(i)); i++) wall->SetActive(false);
+    game->input.QueuePointerDown(0, kPressX, kPressY);
+    Seconds(0.04f);
+    game->input.QueuePointerUp(0, kPressX, kPressY);
+    Entity* caption = game->world.FindPath("CanvasMenu/Captions/MissSave");
+    ASSERT_NE(caption, nullptr);
+    for (float t = 0; t < 2.5f && !caption->ActiveSelf(); t += kFrame) game->Tick(kFrame);
+    ASSERT_TRUE(caption->ActiveSelf()) << "the keeper saved it";
+    Seconds(0.2f);
+    Draw();
+    Save("level_after_save");
+    Rect r = WidgetRect("CanvasMenu/Captions/MissSave");
+    auto white = [](Rgb c) { return c.r > 220 && c.g > 220 && c.b > 220; };
+    EXPECT_GT(Share(int(r.x), int(r.y), int(r.x + r.w), int(r.y + r.h), white), 0.04f) << "the caption's letters";
 }
