@@ -92,19 +92,13 @@ HttpHandler NetHandler::Bind(const char* what, Handler h) {
 
 void NetHandler::Get(const std::string& path, HttpHandler h) {
     if (!client) SetHttpeClient();
-    if (ServerAddress.empty()) {
-        GetGame().http.Deliver(std::move(h), HttpAnswer{408, ""});  // no backend: as if unanswered
-        return;
-    }
+    if (ServerAddress.empty()) return;  // no backend configured: the game plays offline
     client->Get(ServerAddress + path, std::move(h));
 }
 
 void NetHandler::Post(const std::string& path, const std::string& body, bool json, HttpHandler h) {
     if (!client) SetHttpeClient();
-    if (ServerAddress.empty()) {
-        GetGame().http.Deliver(std::move(h), HttpAnswer{408, ""});
-        return;
-    }
+    if (ServerAddress.empty()) return;
     client->Post(ServerAddress + path, body, json ? "application/json" : "text/plain", std::move(h));
 }
 

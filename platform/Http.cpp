@@ -67,13 +67,6 @@ void Http::Send(HttpRequest request, HttpHandler handler) {
     curl_multi_wakeup(static_cast<CURLM*>(multi));
 }
 
-void Http::Deliver(HttpHandler handler, HttpAnswer answer) {
-    std::lock_guard<std::mutex> lock(mutex);
-    inFlight++;
-    done.emplace_back(std::move(handler), std::move(answer));
-    answered.notify_all();
-}
-
 int Http::Dispatch() {
     std::deque<std::pair<HttpHandler, HttpAnswer>> ready;
     {

@@ -48,8 +48,6 @@ public:
 
     // Any thread may send; handler runs later on the thread that calls Dispatch.
     void Send(HttpRequest request, HttpHandler handler);
-    // Queues an answer made without a request (no backend to ask); dispatched like any other.
-    void Deliver(HttpHandler handler, HttpAnswer answer);
     // Main thread, once a frame: runs the handlers of every answer that has arrived. Returns
     // how many ran.
     int Dispatch();

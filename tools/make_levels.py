@@ -377,7 +377,7 @@ LEVELS = [
     ]),
     # 3: training against moving boards.
     dict(training=True, kit=(2, 5), gk=[0.9, 0.3, 0.6, 1], parts=[
-        P("open", (0, -40), keeper=ROOKIE, sweep=(8, 2.5), obstacles=[ob("ObstacleBoard", -3, 0, -20, MoveSpeed=2, LimitMove=4, **SLIDE)]),
+        P("open", (0, -40), keeper=ROOKIE, sweep=(8, 2.5), shot=dict(MaxForceUp=260), obstacles=[ob("ObstacleBoard", -3, 0, -20, MoveSpeed=2, LimitMove=4, **SLIDE)]),
         P("open", (-8, -45), keeper=ROOKIE, sweep=(7.5, 2.5), obstacles=[ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)]),
         P("free", (8, -60), keeper=ROOKIE, sweep=(7.5, 2.5), wall=[(4.5, -38)], shot=dict(MaxForceUp=250)),
     ]),

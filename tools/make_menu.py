@@ -281,7 +281,7 @@ def panel_ability():
         "upgradeCoin": UPGRADE_COIN,
     }
     return {"name": "PanelAbility", "active": False,
-            "widget": {"kind": "panel", "rect": [0, 860, 720, 420], "color": [0.03, 0.08, 0.15, 0.88], "sprite": "rounded"},
+            "widget": {"kind": "panel", "rect": [0, 760, 720, 410], "color": [0.03, 0.08, 0.15, 0.88], "sprite": "rounded"},
             "behaviours": [{"type": "AbilityHandler", "fields": fields}],
             "children": [
                 text("Legend", (20, 10, 680, 50), "Right ball: your Force and Cut. Left ball: day one.", 28,
@@ -312,7 +312,7 @@ def panel_cloth_kit():
         "PlayerShirtM": "PlayerShirt", "PlayerShortsM": "PlayerShorts",
     }
     return {"name": "PanelClothKit", "active": False,
-            "widget": {"kind": "panel", "rect": [0, 860, 720, 420], "color": [0.03, 0.08, 0.15, 0.88], "sprite": "rounded"},
+            "widget": {"kind": "panel", "rect": [0, 760, 720, 410], "color": [0.03, 0.08, 0.15, 0.88], "sprite": "rounded"},
             "behaviours": [{"type": "ClothKitHandler", "fields": fields}],
             "children": [text("Hint", (20, 10, 680, 50), "Locked colours are won by watching a video", 28,
                               color=(1, 1, 1, 0.85))] + rows}

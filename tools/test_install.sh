@@ -15,7 +15,8 @@ for f in bin/zentrovale bin/zentrovale-bot bin/zentrovale-server share/zentroval
          share/applications/zentrovale.desktop share/icons/hicolor/scalable/apps/zentrovale.svg; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
-grep -q '^Exec=zentrovale$' "$prefix/share/applications/zentrovale.desktop"
+grep -q '^Exec=zentrovale %u$' "$prefix/share/applications/zentrovale.desktop"
+grep -q '^MimeType=x-scheme-handler/zentrovale;$' "$prefix/share/applications/zentrovale.desktop"
 
 cat > "$work/script" <<'SCRIPT'
 scene
