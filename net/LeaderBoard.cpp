@@ -34,9 +34,10 @@ static int WeekdayFromSunday(const DateTime& d) {
 
 void LeaderBoard::OnEnable() {
     Game& game = GetGame();
-    shell::Waiting(game, true);
     userInfo* info = userInfo::instace;
     NetHandler* net = NetHandler::instace;
+    // No cover when no backend is configured: nothing would answer it.
+    if (net && !net->ServerAddress.empty()) shell::Waiting(game, true);
     if (!info || !net || info->Id.empty()) {
         if (net) {
             net->SetHttpeClient();

@@ -184,21 +184,126 @@ def level_fields():
 
 # --- The menu ------------------------------------------------------------------------------
 
+def own_row(name, rect, at):
+    """The player's own row on a board: the parts of the LeaderboardRow template. at: its path."""
+    w = rect[2]
+    parts = [text("Rank", (0, 0, 60, 95), "", 34), text("Name", (65, 0, 240, 95), "", 30, align="left"),
+             text("Score", (310, 0, 80, 95), "", 34), text("Min", (390, 0, 45, 95), "00", 28),
+             text("Colon", (433, 0, 10, 95), ":", 28), text("Sec", (443, 0, 45, 95), "00", 28),
+             panel("Reward", (w - 68, 22, 64, 52), (0.55, 0.42, 0.05, 1), sprite="pill",
+                   children=[text("Gold", (0, 0, 64, 52), "", 24)])]
+    return {"name": name, "widget": {"kind": "image", "rect": list(rect), "sprite": "rounded",
+                                     "color": [0.22, 0.3, 0.48, 1]},
+            "behaviours": [{"type": "LeaderboardBtn", "fields": {
+                "Name": at + "/Name", "Rank": at + "/Rank", "ScoreNumber": at + "/Score", "Sec": at + "/Sec",
+                "Min": at + "/Min", "Goldnumber": at + "/Reward/Gold", "Gold": [255, 200, 40, 255], "Silver": [170, 180, 195, 255],
+                "Bronze": [190, 110, 50, 255]}}],
+            "children": parts}
+
+
+def board_panel(name, title, cup, buttons):
+    """A weekly board: the schedule text, the rows in a scroll view (ten at a time), the player's
+    own row, and the way into a run or the closed notice."""
+    height = 980  # the buttons stay clear of the banner strip along the bottom
+    me = C + name + "/Card/"
+    check = "checkCupBestScoreUserListPos" if cup else "checkBestScoreUserListPos"
+    children = [text("Title", (20, 20, 560, 70), title, 48),
+                text("TextTime", (20, 90, 560, 44), "", 26, color=GOLD),
+                {"name": "List", "widget": {"kind": "scroll", "rect": [20, 140, 560, 530], "sprite": "rounded",
+                                            "color": [0, 0, 0, 0.3],
+                                            "onValueChanged": {"target": C + name, "method": check}},
+                 "children": [panel("Content", (0, 0, 560, 100), (0, 0, 0, 0), sprite="")]},
+                own_row("Mine", (20, 685, 560, 95), me + "Mine"),
+                text("Closed", (20, 785, 560, 50), "Closed now: come back on an open day", 28, color=GREY)]
+    bx = 40
+    width = (520 - 20 * (len(buttons) - 1)) // max(1, len(buttons))
+    for name_, label, method, kw in buttons:
+        children.append(button(name_, (bx, height - 140, width, 100), label, method, size=36, **kw))
+        bx += width + 20
+    card = panel("Card", (60, (1280 - height) // 2, 600, height), CARD, children=children)
+    p = panel(name, stretch=True, color=BACKDROP, sprite="", active=False, children=[card])
+    p["behaviours"] = [{"type": "LeaderBoard", "fields": {
+        "Cup": cup, "ButtonEnter": me + "Play", "ImageNotactive": me + "Closed", "TextTime": me + "TextTime",
+        "BestWeeklyScoreUserLeaderboardParent": me + "List/Content", "BestWeeklyScoreUserList": me + "List",
+        "BetWeekyScoreUserBtn": "LeaderboardRow", "ButtonWeeklyPlayersScore": me + "Mine"}}]
+    return p
+
+
+def field(name, rect, hint):
+    return {"name": name, "widget": {"kind": "input", "rect": list(rect), "text": "", "fontSize": 36,
+                                     "color": [1, 1, 1, 1], "sprite": "rounded"},
+            "children": [text("Hint", (0, -40, rect[2], 36), hint, 24, color=GREY)]}
+
+
+def cup_entry_panel():
+    """The Cup entry: the phone number is verified once, then the way into the Cup shows."""
+    height = 860
+    me = C + "CupEnter/Card/"
+    z = C + "CupEnter"
+    register = panel("Register", (0, 180, 600, 520), (0, 0, 0, 0), sprite="", children=[
+        text("Why", (20, 0, 560, 100), "Verify your phone number once to enter the Cup.", 28),
+        button("Go", (150, 140, 300, 100), "Register", "OpenPhoneNumber", target=z, size=36)])
+    phone = panel("PhoneNumber", (0, 180, 600, 520), (0, 0, 0, 0), sprite="", active=False, children=[
+        field("Phone", (60, 60, 480, 90), "Mobile number (11 digits)"),
+        button("Send", (150, 190, 300, 100), "Send code", "OpenEnterCode", target=z, size=36)])
+    code = panel("EnterCode", (0, 180, 600, 520), (0, 0, 0, 0), sprite="", active=False, children=[
+        field("Code", (60, 60, 480, 90), "The code we sent you"),
+        button("Confirm", (60, 190, 230, 100), "Confirm", "SendCode", target=z, size=32),
+        button("Resend", (310, 190, 230, 100), "Resend", "ResendCode", target=z, size=32, color=GREY),
+        text("Timer", (20, 310, 560, 50), "", 28),
+        text("WrongCode", (20, 370, 560, 50), "That code is not right", 28, active=False, color=RED)])
+    enter = panel("Enter", (0, 180, 600, 520), (0, 0, 0, 0), sprite="", active=False, children=[
+        text("Ready", (20, 0, 560, 100), "You are in. Good luck!", 32),
+        button("Board", (60, 140, 230, 100), "Board", "OpenCupLeaderboard", size=32, color=(0.1, 0.3, 0.7, 1)),
+        button("Play", (310, 140, 230, 100), "Play", "OpenCupScene", size=32)])
+    rules = panel("Rules", (20, 120, 560, 600), CARD, active=False, children=[
+        text("Text", (20, 20, 520, 400), "One run a try. Goals count first, then time.", 28),
+        button("Close", (130, 460, 300, 100), "Close", "CloseImageRules", target=z, size=32, color=GREY)])
+    children = [text("Title", (20, 20, 560, 70), "Cup", 52), text("CupDateText", (20, 100, 560, 50), "", 28, color=GOLD),
+                register, phone, code, enter, rules,
+                button("RulesBtn", (40, height - 140, 250, 100), "Rules", "OpenImageRules", target=z, size=32,
+                       color=GREY),
+                button("Close", (310, height - 140, 250, 100), "Close", "ClosePanel", size=32, color=GREY)]
+    card = panel("Card", (60, (1280 - height) // 2, 600, height), CARD, children=children)
+    p = panel("CupEnter", stretch=True, color=BACKDROP, sprite="", active=False, children=[card])
+    p["behaviours"] = [{"type": "ZorovoCup", "fields": {
+        "Register": me + "Register", "PhoneNumber": me + "PhoneNumber", "EnterCode": me + "EnterCode",
+        "Enter": me + "Enter", "ImageRules": me + "Rules", "InputFieldPhonenumber": me + "PhoneNumber/Phone",
+        "InputFieldverification": me + "EnterCode/Code", "WrongCode": me + "EnterCode/WrongCode",
+        "ButtonResendcode": me + "EnterCode/Resend", "CupDateText": me + "CupDateText", "Timer": me + "EnterCode/Timer"}}]
+    return p
+
+
+def account_panel():
+    """The display name, and signing in through the backend's consent page in the browser."""
+    height = 700
+    me = C + "AccountPanel/Card/"
+    a = C + "AccountPanel"
+    sign_in = button("SignIn", (100, 330, 400, 100), "Sign in", "OpenLoginLink", target=a, size=36)
+    sign_in["children"].append(text("Login", (0, 100, 400, 40), "Keep your coins on every device", 24))
+    done = panel("SignedIn", (100, 450, 400, 60), (0, 0, 0, 0), sprite="",
+                 children=[text("LoginDone", (0, 0, 400, 60), "Signed in", 30, color=GOLD)])
+    done["widget"]["kind"] = "button"
+    children = [text("Title", (20, 20, 560, 70), "Account", 52),
+                field("Name", (60, 150, 330, 90), "Display name"),
+                button("Save", (410, 150, 130, 90), "Save", "ChangeName", target=a, size=30),
+                sign_in, done,
+                button("Close", (150, height - 140, 300, 100), "Close", "ClosePanel", size=36, color=GREY)]
+    card = panel("Card", (60, (1280 - height) // 2, 600, height), CARD, children=children)
+    p = panel("AccountPanel", stretch=True, color=BACKDROP, sprite="", active=False, children=[card])
+    p["behaviours"] = [{"type": "Account", "fields": {
+        "DisplayName": me + "Name", "Login": me + "SignIn/Login", "LoginDone": me + "SignedIn/LoginDone"}}]
+    return p
+
+
 def menu_panels():
     exit_panel = card_panel("PanelExit", "Quit the game?", ["Your hearts refill while you are away."],
                             [("No", "No", "ClosePanel", {"color": GREY}), ("Yes", "Quit", "BtnQuit", {"color": RED})])
-    tour = card_panel("TournamentEnter", "Tournament", [
-        "Score goal after goal, in a row.",
-        "Each goal brings a harder set piece.",
-        "The clock runs: be quick as well.",
-        "The week's best runs win coins.",
-    ], [("Close", "Close", "ClosePanel", {"color": GREY}), ("Play", "Play", "OpenTourScene", {})], height=620)
-    cup = card_panel("CupEnter", "Cup", ["The weekly Cup: prizes for the top three."],
-                     [("Close", "Close", "ClosePanel", {"color": GREY}),
-                      ("Board", "Board", "OpenCupLeaderboard", {"color": (0.1, 0.3, 0.7, 1)}),
-                      ("Play", "Play", "OpenCupScene", {})])
-    cup_board = card_panel("CupLeaderboard", "Cup board", ["This week's best Cup runs."],
-                           [("Close", "Close", "ClosePanel", {"color": GREY})], height=760)
+    tour = board_panel("TournamentEnter", "Tournament", False,
+                       [("Close", "Close", "ClosePanel", {"color": GREY}), ("Play", "Play", "OpenTourScene", {})])
+    cup = cup_entry_panel()
+    cup_board = board_panel("CupLeaderboard", "Cup board", True,
+                            [("Close", "Close", "ClosePanel", {"color": GREY}), ("Play", "Play", "OpenCupScene", {})])
     # OK restarts the game from its start-up scene
     no_net = card_panel("NoInternet", "No connection", ["Check your connection and try again."],
                         [("Close", "OK", "OkBtn", {"target": C + "NoInternet"})])
@@ -206,8 +311,7 @@ def menu_panels():
     maintenance = card_panel("ServerMaintenance", "Maintenance", ["The game server is being updated.",
                                                                   "Please come back a little later."],
                              [("Close", "OK", "ClosePanel", {})])
-    account = card_panel("AccountPanel", "Account", ["Sign in to keep your coins safe."],
-                         [("Close", "Close", "ClosePanel", {"color": GREY})])
+    account = account_panel()
     stars = [dict(button("Star%d" % n, (45 + 105 * (n - 1), 230, 90, 90), "%d" % n, "RateBtn",
                          target=C + "RatingPanel", color=GOLD, size=30, arg=n)) for n in range(1, 6)]
     for star in stars:

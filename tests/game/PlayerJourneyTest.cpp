@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "GameFixture.h"
+#include "net/userInfo.h"
 #include "play/GameManager.h"
 #include "play/Tournament.h"
 #include "profile/ProfileKeys.h"
@@ -136,8 +137,13 @@ TEST_F(PlayerJourneyTest, AFreshPlayersEvening) {
     // A Tournament run: goals bring parts of the rising pools; a miss left to run out ends it.
     Prefs().SetFloat(keys::BestScore, 4);
     Prefs().SetFloat(keys::BestTimer, 200);
+    // A known player on a Monday with the Tournament open (no backend in this game).
+    userInfo::instace->Id = "u1";
+    userInfo::instace->TournamnetDays = {1, 1, 1, 1, 1, 1};
+    userInfo::instace->Now = DateTime::FromCivil(2026, 3, 2, 12, 0, 0);
     Click("CanvasMenu/MainPanel/BtnTournament");
     ASSERT_TRUE(Ui().Showing(Ui().TournamentEnter));
+    Run("frames 1");  // the board shows its Play button when it opens; laid out the next frame
     Click("CanvasMenu/TournamentEnter/Card/Play");
     ASSERT_EQ(G().scenes.ActiveName(), "Tournament");
     for (int goal = 1; goal <= 6; goal++) {

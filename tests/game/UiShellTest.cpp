@@ -184,13 +184,14 @@ TEST_F(UiShellTest, TheCupRunsInTheTournamentSceneAndComesBackToItsBoard) {
     EXPECT_FALSE(Shows(menu.ButtonCup)) << "hidden until the server settings say so";
     ASSERT_NE(userInfo::instace, nullptr);
     userInfo::instace->CupButton = true;
+    userInfo::instace->phonenumber = "09120000000";  // verified: the entry panel shows the way in
     menu.ZorovoBtnModeActive();
     EXPECT_TRUE(Shows(menu.ButtonCup));
 
     Run("click CanvasMenu/MainPanel/ButtonCup");
     Run("frames 1");
     ASSERT_TRUE(Shows(menu.CupEnter));
-    Run("click CanvasMenu/CupEnter/Card/Play");
+    Run("click CanvasMenu/CupEnter/Card/Enter/Play");
     Run("frames 2");
     ASSERT_EQ(G().scenes.ActiveName(), "Tournament");
     EXPECT_EQ(Prefs().GetInt(keys::TourType), 1);
