@@ -319,7 +319,10 @@ void NetHandler::BestCupuserweekly() {
 void NetHandler::OnBoard(const HttpAnswer& a) { ReadBoard(a, false); }
 void NetHandler::OnCupBoard(const HttpAnswer& a) { ReadBoard(a, true); }
 
-// One row read by position; false when a position cannot be read.
+namespace {
+
+// One row read by position; false when a position cannot be read. Kept local: the reference
+// backend linked into the same program has a BoardRow of its own.
 struct BoardRow {
     std::string id, avatar, name, score;
     int level = 0, time = 0, rank = 0;
@@ -336,6 +339,8 @@ struct BoardRow {
                wire::Int(row[5], time) && (!withRank || wire::Int(row[6], rank));
     }
 };
+
+}  // namespace
 
 void NetHandler::ReadBoard(const HttpAnswer& a, bool cup) {
     if (!Accepted(a.status)) {
