@@ -61,7 +61,7 @@ public:
 
 // "sqlite:PATH" or "redis:SOCKET" (a unix socket path) or "redis:HOST:PORT". Null with the
 // reason on failure.
-std::unique_ptr<Store> OpenStore(const std::string& spec, std::string& error);
+std::unique_ptr<Store> OpenStore(const std::string& address, std::string& error);
 
 // The board order as one number: more goals first (up to 1023), then less time in whole
 // seconds (up to 16383; equal seconds share a rank). Fits 24 bits.
