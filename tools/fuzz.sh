@@ -8,16 +8,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
-bash tools/setup.sh
-jobs=${ZV_JOBS:-$(nproc 2>/dev/null || echo 2)}
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None \
-  -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DZV_SANITIZE=ON -DZV_FUZZ=ON -DZV_BENCH=OFF \
-  "${launcher[@]}" >/dev/null
+source tools/sanitize_configure.sh
 cmake --build build-sanitize -j"$jobs" --target zv_fuzz_content zv_fuzz_script
 
 work=build-sanitize/fuzz

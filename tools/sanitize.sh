@@ -4,16 +4,7 @@
 # holds the fuzz targets (tools/fuzz.sh). Any report fails the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash tools/setup.sh
-jobs=${ZV_JOBS:-$(nproc 2>/dev/null || echo 2)}
-launcher=()
-if command -v ccache >/dev/null 2>&1; then
-  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
-  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B build-sanitize -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=None \
-  -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only" -DZV_SANITIZE=ON -DZV_FUZZ=ON -DZV_BENCH=OFF \
-  "${launcher[@]}" >/dev/null
+source tools/sanitize_configure.sh
 cmake --build build-sanitize -j"$jobs"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
