@@ -225,18 +225,13 @@ void main() {
 }
 )";
 
-static const char* kSkyVs = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
+// The sky is a grid over the screen, coloured at its corners: a smooth gradient needs no work per
+// pixel but the horizon's edge. Drawn last, at the far plane, where nothing else drew.
+static constexpr int kSkyColumns = 12, kSkyRows = 32;
 
-static const char* kSkyFs = R"(
-in vec2 vNdc;
-out vec4 fragColor;
+static const char* kSkyVs = R"(
+out vec3 vColor;
+out float vRayY;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
@@ -244,13 +239,30 @@ uniform vec2 uTan;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uSunDir;
+uniform ivec2 uGrid;
 void main() {
-    vec3 ray = normalize(uForward + uRight * vNdc.x * uTan.x + uUp * vNdc.y * uTan.y);
+    int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
+    const ivec2 corners[6] = ivec2[](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+    ivec2 cell = ivec2(quad % uGrid.x, quad / uGrid.x) + corners[corner];
+    vec2 p = vec2(cell) / vec2(uGrid) * 2.0 - 1.0;
+    vec3 ray = uForward + uRight * p.x * uTan.x + uUp * p.y * uTan.y;
+    vRayY = ray.y;
+    ray = normalize(ray);
     float t = clamp(ray.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uZenith, pow(t, 0.6));
-    if (ray.y < 0.0) c = uHorizon * 0.92;
     c += vec3(1.0, 0.95, 0.8) * 0.25 * pow(max(dot(ray, uSunDir), 0.0), 12.0);
-    fragColor = vec4(c, 1.0);
+    vColor = c;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+static const char* kSkyFs = R"(
+in vec3 vColor;
+in float vRayY;
+out vec4 fragColor;
+uniform vec3 uHorizon;
+void main() {
+    fragColor = vec4(vRayY < 0.0 ? uHorizon * 0.92 : vColor, 1.0);
 }
 )";
 
@@ -477,10 +489,11 @@ void SceneRenderer::DrawSky(Game& game, const Entity& cam, float aspect) {
     glUniform3f(skyProgram.Uniform("uHorizon"), hz.r, hz.g, hz.b);
     glUniform3f(skyProgram.Uniform("uZenith"), 0.22f, 0.5f, 0.9f);
     glUniform3f(skyProgram.Uniform("uSunDir"), kSunDir.x, kSunDir.y, kSunDir.z);
+    glUniform2i(skyProgram.Uniform("uGrid"), kSkyColumns, kSkyRows);
     glDepthMask(GL_FALSE);
     SetCulling(0);
     glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
     drawCalls++;
 }
 
