@@ -25,7 +25,8 @@ protected:
     std::vector<Entity*> Markers() {
         std::vector<Entity*> out;
         for (Entity* r : G().world.Roots()) {
-            if (r->mesh && r->mesh->mesh == "fx_marker" && !r->IsDying()) out.push_back(r);
+            Entity* glow = r->FindChild("Glow");
+            if (glow && glow->mesh && glow->mesh->mesh == "fx_marker" && !r->IsDying()) out.push_back(r);
         }
         return out;
     }
