@@ -33,6 +33,7 @@ void Input::BeginFrame() {
                 position = {e.x, e.y};
                 break;
             case Event::KeyDown:
+                if (e.key == Key::Backspace) typed += '\b';  // in order with the typed text, each press counted
                 if (!keysHeld.count(e.key)) {
                     keysDown.insert(e.key);
                     keysHeld.insert(e.key);

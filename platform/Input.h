@@ -36,7 +36,8 @@ public:
     bool GetKey(Key k) const { return keysHeld.count(k) > 0; }
     bool GetKeyUp(Key k) const { return keysUp.count(k) > 0; }
     float Wheel() const { return wheel; }
-    const std::string& Typed() const { return typed; }  // this frame's typed text
+    // This frame's typed text; each Backspace press is a '\b' in its place.
+    const std::string& Typed() const { return typed; }
 
 private:
     struct Event {

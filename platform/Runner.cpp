@@ -47,6 +47,11 @@ Runner::~Runner() = default;
 
 bool Runner::Boot(std::string& error) {
     if (!game->Boot(error)) return false;
+    if (!options.linkSocket.empty()) {
+        // a first start: the state folder the socket lives in may not be there yet
+        size_t slash = options.linkSocket.rfind('/');
+        if (slash != std::string::npos && slash > 0) MakePrivateDirs(options.linkSocket.substr(0, slash));
+    }
     if (!options.linkSocket.empty() && !linkSocket.Listen(options.linkSocket, game->links)) {
         game->log.Info("links of a second start are not received (another game listens)");
     }

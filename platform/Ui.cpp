@@ -139,32 +139,38 @@ Entity* Ui::Focused(World& world) const {
 
 static const int kDefaultCharacterLimit = 64;
 
-// Appends the typed characters that fit, leaving out control characters.
+static void EraseLast(std::string& text) {
+    while (!text.empty()) {
+        unsigned char c = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((c & 0xC0) != 0x80) return;
+    }
+}
+
+// Applies the typed characters that fit ('\b' erases the last one), leaving out other control
+// characters.
 static void Append(std::string& text, const std::string& typed, int limit) {
     if (!IsValidUtf8(typed)) return;
     int count = 0;
     for (unsigned char c : text) count += (c & 0xC0) != 0x80;
     for (size_t i = 0; i < typed.size();) {
+        if (typed[i] == '\b') {
+            if (!text.empty()) count--;
+            EraseLast(text);
+            i++;
+            continue;
+        }
         size_t n = 1;
         unsigned char c = static_cast<unsigned char>(typed[i]);
         if (c >= 0xF0) n = 4;
         else if (c >= 0xE0) n = 3;
         else if (c >= 0xC0) n = 2;
         bool control = c < 0x20 || c == 0x7F || (c == 0xC2 && static_cast<unsigned char>(typed[i + 1]) < 0xA0);
-        if (!control) {
-            if (count >= limit) return;
+        if (!control && count < limit) {  // past the limit a character is dropped
             text.append(typed, i, n);
             count++;
         }
         i += n;
-    }
-}
-
-static void EraseLast(std::string& text) {
-    while (!text.empty()) {
-        unsigned char c = static_cast<unsigned char>(text.back());
-        text.pop_back();
-        if ((c & 0xC0) != 0x80) return;
     }
 }
 
@@ -182,7 +188,6 @@ void Ui::HandleTyping(Game& game) {
     }
     Widget& w = *e->widget;
     Append(w.text, game.input.Typed(), w.characterLimit > 0 ? w.characterLimit : kDefaultCharacterLimit);
-    if (game.input.GetKeyDown(Key::Backspace)) EraseLast(w.text);
     if (game.input.GetKeyDown(Key::Return)) EndEdit(game);
 }
 

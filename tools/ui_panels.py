@@ -208,7 +208,7 @@ def board_panel(name, title, cup, buttons):
     me = C + name + "/Card/"
     check = "checkCupBestScoreUserListPos" if cup else "checkBestScoreUserListPos"
     children = [text("Title", (20, 20, 560, 70), title, 48),
-                text("TextTime", (20, 90, 560, 44), "", 26, color=GOLD),
+                text("TextTime", (20, 90, 560, 44), "The first three win prizes" if cup else "", 26, color=GOLD),
                 {"name": "List", "widget": {"kind": "scroll", "rect": [20, 140, 560, 530], "sprite": "rounded",
                                             "color": [0, 0, 0, 0.3],
                                             "onValueChanged": {"target": C + name, "method": check}},
@@ -232,7 +232,8 @@ def board_panel(name, title, cup, buttons):
 def field(name, rect, hint, limit):
     """A text field: a click gives it the keyboard, Return or a click elsewhere ends the edit."""
     return {"name": name, "widget": {"kind": "input", "rect": list(rect), "text": "", "fontSize": 36,
-                                     "color": [1, 1, 1, 1], "sprite": "rounded", "characterLimit": limit},
+                                     "color": [1, 1, 1, 1], "sprite": "rounded", "characterLimit": limit,
+                                     "bestFit": True},
             "children": [text("Hint", (0, -40, rect[2], 36), hint, 24, color=GREY)]}
 
 
@@ -250,7 +251,7 @@ def cup_entry_panel():
     code = panel("EnterCode", (0, 180, 600, 520), (0, 0, 0, 0), sprite="", active=False, children=[
         field("Code", (60, 60, 480, 90), "The code we sent you", 5),
         button("Confirm", (60, 190, 230, 100), "Confirm", "SendCode", target=z, size=32),
-        button("Resend", (310, 190, 230, 100), "Resend", "ResendCode", target=z, size=32, color=GREY),
+        button("Resend", (310, 190, 230, 100), "Resend", "ResendCode", target=z, size=32, color=(0.1, 0.3, 0.7, 1)),
         text("Timer", (20, 310, 560, 50), "", 28),
         text("WrongCode", (20, 370, 560, 50), "That code is not right", 28, active=False, color=RED)])
     enter = panel("Enter", (0, 180, 600, 520), (0, 0, 0, 0), sprite="", active=False, children=[

@@ -145,8 +145,8 @@ void DesktopWindow::PollEvents(Game& game, bool feedInput, bool& muteToggled) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
-                if (e.key.repeat) break;
                 SDL_Keycode k = e.key.keysym.sym;
+                if (e.key.repeat && k != SDLK_BACKSPACE) break;  // a held Backspace goes on erasing
                 bool down = e.type == SDL_KEYDOWN;
                 if (down && (k == SDLK_F11 || (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)))) ToggleFullscreen();
                 if (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) break;

@@ -265,16 +265,25 @@ TEST_F(UiTest, ATextFieldTakesTypingWhilePressedLast) {
     game->input.QueueKeyUp(Key::Backspace);
     game->Tick(0.01f);
     EXPECT_EQ(w.text, "Ali\xD8\xB9\xD9\x84");
+    // quick typing: everything of one frame applies in order, every Backspace counts
+    game->input.QueueText("xy");
+    for (int i = 0; i < 3; i++) {
+        game->input.QueueKeyDown(Key::Backspace);
+        game->input.QueueKeyUp(Key::Backspace);
+    }
+    game->input.QueueText("z");
+    game->Tick(0.01f);
+    EXPECT_EQ(w.text, "Aliz");
     EXPECT_TRUE(Calls().empty());
     game->input.QueueKeyDown(Key::Return);
     game->Tick(0.01f);
     EXPECT_EQ(Calls(), (Lines{"Handler.Pong"}));
     type("x");  // the edit has ended
-    EXPECT_EQ(w.text, "Ali\xD8\xB9\xD9\x84");
+    EXPECT_EQ(w.text, "Aliz");
     Press(300, 340);
     Release(300, 340);
     Press(300, 640);  // a press elsewhere ends it too
     EXPECT_EQ(Calls(), (Lines{"Handler.Pong", "Handler.Pong"}));
     type("y");
-    EXPECT_EQ(w.text, "Ali\xD8\xB9\xD9\x84");
+    EXPECT_EQ(w.text, "Aliz");
 }

@@ -40,7 +40,7 @@ static void Restart(const std::string& dataDir) {
     pending = {408, ""};
     std::string error;
     if (!runner->Boot(error)) __builtin_trap();  // the shipped content always starts
-    runner->Execute("frame_time 0.05", error);    // long frames: delayed calls come due in few
+    runner->Execute("frame_time 0.25", error);    // long frames: delayed calls come due in few
     runner->Seconds(2.5);                         // into the menu, its panels built
     if (!NetHandler::instace || !UiHandler::instace) __builtin_trap();
     inputsRun = 0;
@@ -97,7 +97,8 @@ static const Op kOps[] = {
     },
     [](const std::string& body) { runner->GetGame().links.Post(body); },  // a sign-in link, any text
 };
-static const int kStatus[] = {200, 201, 408, 500, 404, 204, 302, 429};
+static const int kStatus[] = {200, 201, 408, 500, 404, 204, 302, 429, 400, 401, 403, 503};
+static const int kStatusCount = sizeof kStatus / sizeof kStatus[0];
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string dataDir =
@@ -111,11 +112,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (length > size - at) length = size - at;
         std::string body(reinterpret_cast<const char*>(data + at), length);
         at += length;
-        pending.status = status < 8 ? kStatus[status] : 100 + status;
+        pending.status = status < kStatusCount ? kStatus[status] : 100 + status;
         pending.body = body;
         if (!NetHandler::instace || !UiHandler::instace) break;  // a scene load in between
         kOps[op % (sizeof kOps / sizeof kOps[0])](body);
-        runner->Frames(3);  // the answers, and the answers to what their handlers sent on
+        runner->Frames(2);  // the answers, and the answers to what their handlers sent on
     }
     pending = {408, ""};
     runner->Seconds(2.5);  // delayed calls (the account panel's refresh) run out; back to a quiet game

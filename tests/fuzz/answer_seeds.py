@@ -18,7 +18,7 @@ import urllib.request
 OPS = ["launch", "register", "account", "time", "settings", "score", "cupscore", "tourboardpanel",
        "cupboardpanel", "tourprize", "cupprize", "sendcode", "verify", "signin", "name", "currency",
        "tourboard", "cupboard", "scroll", "link"]
-STATUS = [200, 201, 408, 500, 404, 204, 302, 429]
+STATUS = [200, 201, 408, 500, 404, 204, 302, 429, 400, 401, 403, 503]
 
 
 def record(op, status, body):
