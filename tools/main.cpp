@@ -207,6 +207,7 @@ int main(int argc, char** argv) {
 #if ZV_HAVE_DESKTOP
             if (!dateGiven) options.start = LocalNow();
             options.seed = StartSeed(seedGiven, options.seed, true);
+            std::fprintf(stderr, "zentrovale: seed %llu\n", static_cast<unsigned long long>(options.seed));
             options.openBrowser = true;
             options.linkSocket = linkSocket;
             int code = DesktopApp::RunWindowed(options);
