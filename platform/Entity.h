@@ -109,6 +109,7 @@ private:
     bool activeInHierarchy = false;
     bool resident = false;
     bool dying = false;
+    bool inBuild = false;  // made in a build not yet finished: woken with its batch
     double createdAt = 0;
     int physicsHandle = -1;
     BodyKind physicsKind = BodyKind::Static;

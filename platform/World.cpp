@@ -34,12 +34,14 @@ Entity* World::Create(const std::string& name, Entity* parent) {
     order.push_back(index);
     live++;
     Changed();
+    DropNameIndex();
     if (parent) {
         e->parent = parent->id;
         parent->children.push_back(e->id);
     }
     if (buildDepth > 0) {
         building.push_back(e->id);  // woken by FinishBuild
+        e->inBuild = true;
     } else {
         e->activeInHierarchy = e->activeSelf && (!parent || parent->ActiveInHierarchy());
     }
@@ -94,6 +96,7 @@ void World::FinishBuild() {
     for (EntityId id : batch) {
         Entity* e = Get(id);
         if (!e) continue;
+        e->inBuild = false;
         Entity* p = e->Parent();
         e->activeInHierarchy = e->activeSelf && (!p || p->ActiveInHierarchy());
         SyncInWorld(*e);
@@ -154,16 +157,42 @@ std::vector<Entity*> World::FindAllWithTag(const std::string& tag) const {
     return out;
 }
 
+// FNV-1a.
+static uint64_t NameHash(std::string_view s) {
+    uint64_t h = 1469598103934665603ull;
+    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+void World::IndexNames() {
+    nameIndex.clear();
+    nameIndex.reserve(order.size());
+    for (int at = 0; at < static_cast<int>(order.size()); at++) {
+        if (Entity* e = slots[order[at]].entity.get()) nameIndex.push_back({NameHash(e->name), at});
+    }
+    std::sort(nameIndex.begin(), nameIndex.end());
+}
+
 Entity* World::FindPath(const std::string& path) const {
     if (path.empty()) return nullptr;
     size_t slash = path.find('/');
     std::string_view first = std::string_view(path).substr(0, slash);
-    for (int i : order) {
-        Entity* e = slots[i].entity.get();
-        if (!e || e->dying || e->name != first) continue;
+    // The first entity in creation order whose name (and for a path, the rest below it) fits.
+    auto fits = [&](Entity* e) -> Entity* {
+        if (!e || e->dying || e->name != first) return nullptr;
         if (slash == std::string::npos) return e;
-        if (e->parent.IsSet()) continue;
-        if (Entity* at = e->FindBelow(std::string_view(path).substr(slash + 1))) return at;
+        if (e->parent.IsSet()) return nullptr;
+        return e->FindBelow(std::string_view(path).substr(slash + 1));
+    };
+    if (!nameIndex.empty()) {
+        auto at = std::lower_bound(nameIndex.begin(), nameIndex.end(), std::pair<uint64_t, int>{NameHash(first), -1});
+        for (; at != nameIndex.end() && at->first == NameHash(first); ++at) {
+            if (Entity* e = fits(slots[order[at->second]].entity.get())) return e;
+        }
+        return nullptr;
+    }
+    for (int i : order) {
+        if (Entity* e = fits(slots[i].entity.get())) return e;
     }
     return nullptr;
 }
@@ -186,7 +215,7 @@ std::string World::PathOf(const Entity& e) const {
 }
 
 void World::RefreshActive(Entity& e) {
-    if (buildDepth > 0 && std::find(building.begin(), building.end(), e.id) != building.end()) {
+    if (e.inBuild) {
         return;  // woken with its batch
     }
     Changed();  // its parent or its own flag changed
@@ -279,6 +308,7 @@ void World::FlushDestroyed() {
     }
     flushing = false;
     if (freed.empty()) return;
+    DropNameIndex();  // it holds positions in the order
     order.erase(std::remove_if(order.begin(), order.end(), [&](int i) { return !slots[i].entity; }), order.end());
     freeSlots.insert(freeSlots.end(), freed.begin(), freed.end());
     freed.clear();
