@@ -257,9 +257,7 @@ void Game::LoadSceneDesc(const SceneDesc& desc) {
     for (const EntityDesc& d : desc.entities) {
         CreateTree(d, nullptr, nullptr, made);
     }
-    world.IndexNames();  // references are resolved now; nothing is made or renamed meanwhile
     Populate(*this, made, nullptr, error);
-    world.DropNameIndex();
     world.FinishBuild();
     if (!error.empty()) log.Error("scene '" + desc.name + "': " + error);
 }

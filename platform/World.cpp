@@ -34,7 +34,6 @@ Entity* World::Create(const std::string& name, Entity* parent) {
     order.push_back(index);
     live++;
     Changed();
-    DropNameIndex();
     if (parent) {
         e->parent = parent->id;
         parent->children.push_back(e->id);
@@ -157,22 +156,6 @@ std::vector<Entity*> World::FindAllWithTag(const std::string& tag) const {
     return out;
 }
 
-// FNV-1a.
-static uint64_t NameHash(std::string_view s) {
-    uint64_t h = 1469598103934665603ull;
-    for (unsigned char c : s) h = (h ^ c) * 1099511628211ull;
-    return h;
-}
-
-void World::IndexNames() {
-    nameIndex.clear();
-    nameIndex.reserve(order.size());
-    for (int at = 0; at < static_cast<int>(order.size()); at++) {
-        if (Entity* e = slots[order[at]].entity.get()) nameIndex.push_back({NameHash(e->name), at});
-    }
-    std::sort(nameIndex.begin(), nameIndex.end());
-}
-
 Entity* World::FindPath(const std::string& path) const {
     if (path.empty()) return nullptr;
     size_t slash = path.find('/');
@@ -184,13 +167,6 @@ Entity* World::FindPath(const std::string& path) const {
         if (e->parent.IsSet()) return nullptr;
         return e->FindBelow(std::string_view(path).substr(slash + 1));
     };
-    if (!nameIndex.empty()) {
-        auto at = std::lower_bound(nameIndex.begin(), nameIndex.end(), std::pair<uint64_t, int>{NameHash(first), -1});
-        for (; at != nameIndex.end() && at->first == NameHash(first); ++at) {
-            if (Entity* e = fits(slots[order[at->second]].entity.get())) return e;
-        }
-        return nullptr;
-    }
     for (int i : order) {
         if (Entity* e = fits(slots[i].entity.get())) return e;
     }
@@ -308,7 +284,6 @@ void World::FlushDestroyed() {
     }
     flushing = false;
     if (freed.empty()) return;
-    DropNameIndex();  // it holds positions in the order
     order.erase(std::remove_if(order.begin(), order.end(), [&](int i) { return !slots[i].entity; }), order.end());
     freeSlots.insert(freeSlots.end(), freed.begin(), freed.end());
     freed.clear();

@@ -43,11 +43,7 @@ public:
     std::vector<Entity*> FindAllWithTag(const std::string& tag) const;
     // Active or not: "Root/Child/Grandchild" from a root, or a bare name anywhere.
     Entity* FindPath(const std::string& path) const;
-    // While a scene load resolves its references: FindPath looks names up in an index of the
-    // entities made so far instead of walking them all, with the same answers. Creating an
-    // entity drops it; so must anything that renames one while it is up.
-    void IndexNames();
-    void DropNameIndex() { nameIndex.clear(); }
+
     std::vector<Entity*> Roots() const;
     int Count() const;
     std::string PathOf(const Entity& e) const;
@@ -112,8 +108,6 @@ private:
     uint64_t poseStep = 0;
     std::vector<std::unique_ptr<Entity>> spare;  // storage of freed entities, reset
     std::vector<Entity*> subtree;                // Destroy's scratch
-    // (hash of the name, position in the creation order), sorted; empty when not indexed.
-    std::vector<std::pair<uint64_t, int>> nameIndex;
     std::vector<EntityId> dying;
     std::vector<EntityId> building;
     int buildDepth = 0;
