@@ -170,8 +170,12 @@ void Game::Quit() {
 }
 
 Entity* Game::MainCamera() const {
-    Entity* cam = world.FindWithTag("MainCamera");
-    return cam && cam->camera ? cam : nullptr;
+    if (mainCameraVersion != world.Version()) {
+        mainCameraVersion = world.Version();
+        Entity* cam = world.FindWithTag("MainCamera");
+        mainCamera = cam && cam->camera ? cam->Id() : EntityId{};
+    }
+    return world.Get(mainCamera);
 }
 
 Entity* Game::RenderCamera() const {
