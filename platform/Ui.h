@@ -24,6 +24,10 @@ public:
     // The topmost active widget under the point that takes the pointer.
     Entity* HitTest(float x, float y) const;
     void HandlePointer(Game& game);
+    // Typed text and Backspace go to the focused text field; Return ends the edit.
+    void HandleTyping(Game& game);
+    // The text field a press gave the keyboard to, if any.
+    Entity* Focused(World& world) const;
     bool PointerOverUi() const { return overUi; }
 
     // Calls the binding's method on its target. False when there is nothing to call.
@@ -36,12 +40,14 @@ public:
 
 private:
     void LayoutChildren(Entity& e, const Rect& parent, float scale);
+    void EndEdit(Game& game);
 
     std::vector<Entity*> drawOrder;
     std::vector<Entity*> canvases;  // active canvases in drawing order, as of canvasVersion
     uint64_t canvasVersion = 0;
     EntityId pressed;
     EntityId dragging;
+    EntityId focused;
     float dragLastY = 0;
     bool overUi = false;
 };
