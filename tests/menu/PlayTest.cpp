@@ -27,6 +27,8 @@ const Play kPlays[] = {
     {"kit.txt", ""},       {"final_button.txt", ""}, {"final_level.txt", "41"},
 };
 
+void PrintTo(const Play& p, std::ostream* os) { *os << p.file; }
+
 }  // namespace
 
 class PlayTest : public ::testing::TestWithParam<Play> {};
