@@ -375,11 +375,11 @@ LEVELS = [
         P("open", (0, -58), 80, keeper=ROOKIE, sweep=(6.5, 2.5), chasers=[(11, -40, 3.5, "tackle")]),
         P("penalty", (0, -26.4), 89, keeper=ROOKIE, sweep=(7.5, 2.5)),
     ]),
-    # 3: training against moving boards.
-    dict(training=True, kit=(2, 5), gk=[0.9, 0.3, 0.6, 1], parts=[
-        P("open", (0, -40), keeper=ROOKIE, sweep=(8, 2.5), shot=dict(MaxForceUp=260), obstacles=[ob("ObstacleBoard", -3, 0, -20, MoveSpeed=2, LimitMove=4, **SLIDE)]),
-        P("open", (-8, -45), keeper=ROOKIE, sweep=(7.5, 2.5), obstacles=[ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)]),
-        P("free", (8, -60), keeper=ROOKIE, sweep=(7.5, 2.5), wall=[(4.5, -38)], shot=dict(MaxForceUp=250)),
+    # 3: a league match on a pitch with the advertising boards on the move.
+    dict(training=False, score=(0, 0), kit=(2, 5), gk=[0.9, 0.3, 0.6, 1], parts=[
+        P("open", (0, -40), 15, keeper=ROOKIE, sweep=(8, 2.5), shot=dict(MaxForceUp=260), obstacles=[ob("ObstacleBoard", -3, 0, -20, MoveSpeed=2, LimitMove=4, **SLIDE)]),
+        P("open", (-8, -45), 60, keeper=ROOKIE, sweep=(7.5, 2.5), obstacles=[ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)]),
+        P("free", (8, -60), 84, keeper=ROOKIE, sweep=(7.5, 2.5), wall=[(4.5, -38)], shot=dict(MaxForceUp=250)),
     ]),
     # 4: derby, defenders close down.
     dict(training=False, score=(1, 0), kit=(3, 4), gk=[0.1, 0.1, 0.1, 1], parts=[
@@ -402,13 +402,13 @@ LEVELS = [
         P("free", (10, -74), 85, keeper=FAIR, sweep=(7.5, 3.2), wall=[(3.5, -50), (5, -50), (6.5, -50)],
           obstacles=[ob("ObstacleFigure", -3, 0, -12, MoveSpeed=2, LimitMove=4, **SLIDE)]),
     ]),
-    # 7: training, growing posts.
-    dict(training=True, kit=(7, 4), gk=[0.2, 0.9, 0.9, 1], parts=[
-        P("open", (0, -48), sweep=(7.5, 3.2), obstacles=[ob("ObstaclePost", -2, 0, -20, ScaleSpeed=0.4, MaxScale=2, **GROW),
+    # 7: a quarter-final; the home side's posts rise out of the turf.
+    dict(training=False, score=(1, 1), kit=(7, 4), gk=[0.2, 0.9, 0.9, 1], parts=[
+        P("open", (0, -48), 35, sweep=(7.5, 3.2), obstacles=[ob("ObstaclePost", -2, 0, -20, ScaleSpeed=0.4, MaxScale=2, **GROW),
                                                          ob("ObstaclePost", 3, 0, -24, ScaleSpeed=0.5, MaxScale=2, **GROW)]),
-        P("free", (6, -66), sweep=(7.5, 3.2), wall=[(0, -44), (1.5, -44), (3, -44), (4.5, -44)],
+        P("free", (6, -66), 62, sweep=(7.5, 3.2), wall=[(0, -44), (1.5, -44), (3, -44), (4.5, -44)],
           obstacles=[ob("ObstaclePost", -3, 0, -14, RotateSpeed=35, **SPIN)]),
-        P("open", (-6, -56), sweep=(7.5, 3.2), chasers=[(8, -40, 3.5, "attack")],
+        P("open", (-6, -56), 86, sweep=(7.5, 3.2), chasers=[(8, -40, 3.5, "attack")],
           obstacles=[ob("ObstacleBoard", 0, 0, -16, MoveSpeed=3, LimitMove=6, **SLIDE)]),
     ]),
     # 8: a semi-final.
@@ -434,13 +434,13 @@ LEVELS = [
         P("open", (-6, -70), 38, sweep=(8, 4), chasers=[(-12, -62, 4.0, "tackle"), (8, -60, 4.0, "attack")]),
         P("penalty", (0, -26.4), 45, sweep=(8.5, 4.5)),
     ]),
-    # 11: training for the decider.
-    dict(training=True, kit=(2, 1), gk=[0.95, 0.95, 0.2, 1], parts=[
-        P("open", (0, -56), sweep=(8, 4), obstacles=[ob("ObstacleBar", 0, 3.5, -18, RotateSpeed=35, LimitRotate=40, **SWING),
+    # 11: the final's second leg, behind on aggregate.
+    dict(training=False, score=(1, 0), kit=(2, 1), gk=[0.95, 0.95, 0.2, 1], parts=[
+        P("open", (0, -56), 52, sweep=(8, 4), obstacles=[ob("ObstacleBar", 0, 3.5, -18, RotateSpeed=35, LimitRotate=40, **SWING),
                                                      ob("ObstaclePost", -5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW),
                                                      ob("ObstaclePost", 5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW)]),
-        P("free", (-12, -66), sweep=(8, 4), wall=[(-7, -44), (-5.5, -44), (-4, -44), (-2.5, -44), (-1, -44)]),
-        P("open", (6, -66), sweep=(8, 4), chasers=[(-2, -50, 5.0, "attack"), (10, -46, 4.5, "tackle")]),
+        P("free", (-12, -66), 70, sweep=(8, 4), wall=[(-7, -44), (-5.5, -44), (-4, -44), (-2.5, -44), (-1, -44)]),
+        P("open", (6, -66), 87, sweep=(8, 4), chasers=[(-2, -50, 5.0, "attack"), (10, -46, 4.5, "tackle")]),
     ]),
     # 12: the final.
     dict(training=False, score=(2, 0), kit=(0, 5), gk=[0.1, 0.1, 0.1, 1], parts=[
@@ -567,8 +567,11 @@ def caption_for(part, training, score):
 
 
 def ability_of(number, level):
-    """The Force and Cut levels a level is meant to be won with."""
-    return level.get("ability", (number - 1) // 3)
+    """The Force and Cut levels a level is meant to be won with: one more every three levels up to
+    12, then one more every five, as the upgrades grow dearer, reaching the top (9) at level 38."""
+    if "ability" in level:
+        return level["ability"]
+    return min(9, (number - 1) // 3 if number <= 12 else 4 + (number - 13) // 5)
 
 
 def find(entity, name):
