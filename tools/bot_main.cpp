@@ -9,6 +9,8 @@
 //                                               instead of a solved plan's, for fast tuning runs;
 //                                               --verbose: print every attempt as the demo does)
 //   zentrovale-bot demo [--levels A-B]          plays and prints every attempt
+//   zentrovale-bot play SCRIPT [--seed N]       runs a play (tools/plays/): prints every line
+//                                               and the expects that failed; exit code 1 if any
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,7 +22,9 @@
 
 #include "platform/Game.h"
 #include "platform/Paths.h"
+#include "startup/GameBehaviours.h"
 #include "tools/Bot.h"
+#include "tools/PlayScript.h"
 
 
 namespace fs = std::filesystem;
@@ -86,6 +90,32 @@ static int SolveTournament(const std::string& contentDir, const fs::path& work, 
     return allSolved ? 0 : 1;
 }
 
+// A play on a fresh data directory, at a fixed seed.
+static int Play(int argc, char** argv, const std::string& contentDir) {
+    Runner::Options o;
+    o.contentDir = contentDir;
+    o.quietLog = true;
+    o.registerTypes = RegisterGameBehaviours;
+    for (int i = 3; i + 1 < argc; i += 2) {
+        if (std::string(argv[i]) == "--seed") o.seed = std::strtoull(argv[i + 1], nullptr, 10);
+    }
+    fs::path work = fs::temp_directory_path() / ("zentrovale-play-" + std::to_string(::getpid()));
+    fs::remove_all(work);
+    o.dataDir = work.string();
+    std::ifstream script(argv[2]);
+    if (!script) {
+        std::fprintf(stderr, "zentrovale-bot: cannot read %s\n", argv[2]);
+        return 2;
+    }
+    PlayOutcome r = RunPlay(script, o, contentDir + "/solutions.json", true);
+    std::error_code ec;
+    fs::remove_all(work, ec);
+    for (const std::string& f : r.failures) std::fprintf(stderr, "%s: %s\n", argv[2], f.c_str());
+    std::fprintf(stderr, "%s: %d expects met, %zu failed%s\n", argv[2], r.expects, r.failures.size(),
+                 r.finished ? "" : ", stopped early");
+    return r.finished && r.failures.empty() ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         std::fprintf(stderr, "usage: zentrovale-bot solve|tournament|difficulty|demo [--levels A-B] [--samples N] [--out FILE]\n");
@@ -93,6 +123,7 @@ int main(int argc, char** argv) {
     }
     std::string mode = argv[1];
     std::string contentDir = DefaultContentDir();
+    if (mode == "play" && argc >= 3) return Play(argc, argv, contentDir);
     int first = 1, last = LevelCount(contentDir), samples = 40;
     std::string out;
     bool quick = false, verbose = false;

@@ -20,6 +20,7 @@
 #include "platform/Text.h"
 #include "startup/GameBehaviours.h"
 #include "tools/Bot.h"
+#include "tools/StartSeed.h"
 #if ZV_HAVE_DESKTOP
 #include "platform/desktop/DesktopApp.h"
 #endif
@@ -205,7 +206,7 @@ int main(int argc, char** argv) {
         if ((display && *display) || (wayland && *wayland)) {
 #if ZV_HAVE_DESKTOP
             if (!dateGiven) options.start = LocalNow();
-            if (!seedGiven) options.seed = (static_cast<uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+            options.seed = StartSeed(seedGiven, options.seed, true);
             options.openBrowser = true;
             options.linkSocket = linkSocket;
             int code = DesktopApp::RunWindowed(options);

@@ -71,7 +71,10 @@ def templates():
     }
     return {"templates": {
         "LevelBtn": level_btn,
-        "MenuMarker": {"mesh": {"mesh": "fx_marker"}},
+        # The glow faces the camera: drawn nearer along the map camera's line of sight it shows
+        # around its button as before, but high enough that the ground does not cut its rings.
+        "MenuMarker": {"children": [{"name": "Glow", "position": [0, 0.4, round(-0.4 / math.tan(math.radians(CAM_PITCH)), 3)],
+                                     "mesh": {"mesh": "fx_marker"}}]},
         "FxTrailDot": {"mesh": {"mesh": "fx_trail"}, "behaviours": [{"type": "AutoDestroy", "fields": {"seconds": 0.7}}]},
         "BallTrail": {"behaviours": [{"type": "TrailEmitter", "fields": {"Dot": "FxTrailDot", "interval": 0.025, "minStep": 0.25}}]},
     }}
@@ -248,9 +251,17 @@ def main_panel():
                 button("BtnPlay", (160, 700, 400, 130), "Play", "PlayBtn", color=green, size=64),
                 button("BtnTournament", (160, 850, 400, 100), "Tournament", "OpenTournamentEnter", color=blue, size=44),
                 button("ButtonCup", (160, 965, 400, 100), "Cup", "OpenCupEnter", color=gold, size=44),
-                button("BtnAccount", (40, 1180, 200, 70), "Account", "OpenAccountPanel", color=grey, size=32),
-                button("BtnQuit", (480, 1180, 200, 70), "Quit", "Backbtn", color=grey, size=32),
+                at_bottom(button("BtnAccount", (40, 1180, 200, 70), "Account", "OpenAccountPanel", color=grey, size=32)),
+                at_bottom(button("BtnQuit", (480, 1180, 200, 70), "Quit", "Backbtn", color=grey, size=32)),
             ]}
+
+
+def at_bottom(e):
+    """Anchors a widget to the bottom of the screen, so it stays above the ad banner strip
+    (the UI's screen ends where the strip begins)."""
+    x, y, w, h = e["widget"].pop("rect")
+    e["widget"].update(anchorMin=[0, 1], anchorMax=[0, 1], offsetMin=[x, y - 1280], offsetMax=[x + w, y + h - 1280])
+    return e
 
 
 def bar(name, y, label, current, nxt, lvl, btn, coin, method):
@@ -258,6 +269,8 @@ def bar(name, y, label, current, nxt, lvl, btn, coin, method):
     return {"name": name, "children": [
         text(label + "Name", (40, y, 200, 60), label, 40, align="left"),
         text(lvl, (250, y, 140, 60), "1/10", 36),
+        {"name": "Track", "widget": {"kind": "image", "rect": [40, y + 70, 380, 36], "sprite": "pill",
+                                     "color": [1, 1, 1, 0.14]}},
         {"name": nxt, "widget": {"kind": "image", "rect": [40, y + 70, 380, 36], "sprite": "pill",
                                  "color": [1, 0.85, 0.3, 0.45], "fillAmount": 0.2}},
         {"name": current, "widget": {"kind": "image", "rect": [40, y + 70, 380, 36], "sprite": "pill",
@@ -281,7 +294,7 @@ def panel_ability():
         "upgradeCoin": UPGRADE_COIN,
     }
     return {"name": "PanelAbility", "active": False,
-            "widget": {"kind": "panel", "rect": [0, 760, 720, 410], "color": [0.03, 0.08, 0.15, 0.88], "sprite": "rounded"},
+            "widget": {"kind": "panel", "rect": [0, 760, 720, 410], "color": [0.03, 0.08, 0.15, 1], "sprite": "rounded"},
             "behaviours": [{"type": "AbilityHandler", "fields": fields}],
             "children": [
                 text("Legend", (20, 10, 680, 50), "Right ball: your Force and Cut. Left ball: day one.", 28,
@@ -312,10 +325,20 @@ def panel_cloth_kit():
         "PlayerShirtM": "PlayerShirt", "PlayerShortsM": "PlayerShorts",
     }
     return {"name": "PanelClothKit", "active": False,
-            "widget": {"kind": "panel", "rect": [0, 760, 720, 410], "color": [0.03, 0.08, 0.15, 0.88], "sprite": "rounded"},
+            "widget": {"kind": "panel", "rect": [0, 760, 720, 410], "color": [0.03, 0.08, 0.15, 1], "sprite": "rounded"},
             "behaviours": [{"type": "ClothKitHandler", "fields": fields}],
             "children": [text("Hint", (20, 10, 680, 50), "Locked colours are won by watching a video", 28,
                               color=(1, 1, 1, 0.85))] + rows}
+
+
+def map_view():
+    """What shows over the level map: a header that the map passes under (the counters and the
+    Upgrade and Kit buttons stand on it) and the way home."""
+    return {"name": "ReturnHome", "active": False, "children": [
+        {"name": "Header", "widget": {"kind": "panel", "rect": [0, 0, 720, 135], "color": [0.06, 0.2, 0.09, 1],
+                                      "sprite": ""}},
+        at_bottom(button("Home", (20, 1180, 200, 80), "Home", "Backbtn", color=(0.1, 0.1, 0.12, 0.9), size=36)),
+    ]}
 
 
 def canvas():
@@ -332,11 +355,11 @@ def canvas():
         "Colors": PALETTE, "forces": FORCES, "cuts": CUTS,
     })
     children = [
+        map_view(),
         main_panel(),
         button("BtnAbility", (20, 165, 190, 80), "Upgrade", "BtnAbilityGo", color=(0.85, 0.45, 0.05, 1), size=34),
         button("BtnCloth", (510, 165, 190, 80), "Kit", "BtnClothKit", color=(0.6, 0.2, 0.65, 1), size=34),
         dict(button("BtnBackHomeInHome", (20, 165, 190, 80), "Back", "BtnReturnHomeFromHome", color=dark, size=34), active=False),
-        dict(button("ReturnHome", (20, 1180, 200, 80), "Home", "Backbtn", color=dark, size=36), active=False),
         panel_ability(),
         panel_cloth_kit(),
     ] + ui_panels.menu_panels() + [{"template": "WaitingCover", "name": "UI_Loading"}]

@@ -86,7 +86,7 @@ def shops():
                             extra=[text("heartShopFullTxt", (20, 240, 560, 80), "20", 64, color=(1, 0.35, 0.4, 1))])
     coin_shop = card_panel("PanelShopCoin", "Coins", [
         "Win a training level: +30 coins",
-        "Win a cup tie: +50 coins",
+        "Win a match level: +50 coins",
         "Open the chests on the map",
         "Finish high on a weekly board",
     ], [("Close", "Close", "CloseCoinShop", {"color": GREY})], height=600)
@@ -328,7 +328,9 @@ def menu_panels():
                             extra=[text("CoinRewardTxt", (20, 220, 560, 90), "0", 64, color=GOLD)])
     level_count = {"name": "Levels", "widget": {"kind": "panel", "rect": [275, 40, 170, 70],
                                                 "color": [0.1, 0.1, 0.1, 0.8], "sprite": "pill"},
-                   "children": [text("cupTxt", (0, 0, 170, 70), "0", 36)]}
+                   "children": [{"name": "Icon", "widget": {"kind": "image", "rect": [12, 10, 50, 50], "sprite": "star",
+                                                            "color": list(GOLD), "raycastTarget": False}},
+                                text("cupTxt", (60, 0, 105, 70), "0", 36)]}
     return counters(40) + [level_count] + shops() + [exit_panel, tour, cup, cup_board, no_net, maintenance, account,
                                                       rating, cup_prize, tour_prize, loading()]
 

@@ -11,6 +11,7 @@
 #include "startup/InitialLoading.h"
 #include "startup/LoadingHandler.h"
 #include "startup/SetResolution.h"
+#include "tools/StartSeed.h"
 
 using StartupTest = GameFixture;
 
@@ -201,4 +202,15 @@ TEST_F(StartupTest, WaitingCoverHidesAfterTwentySecondsAndRestartsWhenShownAgain
     EXPECT_TRUE(cover->ActiveSelf());
     Run("seconds 0.5");
     EXPECT_FALSE(cover->ActiveSelf());
+}
+
+// A game started in the window without --seed plays fresh draws each start; --seed and a
+// headless run keep theirs, so a given seed and script replay the same game.
+TEST(StartSeedTest, FreshInTheWindowUnlessGiven) {
+    uint64_t a = StartSeed(false, 1, true), b = StartSeed(false, 1, true);
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, 1u);
+    EXPECT_EQ(StartSeed(true, 7, true), 7u);
+    EXPECT_EQ(StartSeed(true, 7, false), 7u);
+    EXPECT_EQ(StartSeed(false, 1, false), 1u);
 }

@@ -25,7 +25,8 @@ protected:
     std::vector<Entity*> Markers() {
         std::vector<Entity*> out;
         for (Entity* r : G().world.Roots()) {
-            if (r->mesh && r->mesh->mesh == "fx_marker" && !r->IsDying()) out.push_back(r);
+            Entity* glow = r->FindChild("Glow");
+            if (glow && glow->mesh && glow->mesh->mesh == "fx_marker" && !r->IsDying()) out.push_back(r);
         }
         return out;
     }
@@ -239,4 +240,44 @@ TEST(MenuBtnLabel, DigitGrouping) {
     EXPECT_EQ(MenuBtnHandler::FormatN0(41), "41");
     EXPECT_EQ(MenuBtnHandler::FormatN0(1234), "1,234");
     EXPECT_EQ(MenuBtnHandler::FormatN0(1234567), "1,234,567");
+}
+
+// What a player sees of the menu's own widgets lies on the screen, clear of the ad banner strip
+// along the bottom, in the home view and over the map, with the banner up or not.
+TEST_F(MapTest, TheHomeAndMapViewsFitOnTheScreenAboveTheBanner) {
+    OpenMenu(3);
+    Entity& canvas = E("CanvasMenu");
+    auto under = [&](Entity* e) {
+        for (; e; e = e->Parent()) {
+            if (e == &canvas) return true;
+        }
+        return false;
+    };
+    auto check = [&](const char* view) {
+        const int w = G().display.screenWidth, h = G().display.screenHeight;
+        float bottom = G().ads.screen.bannerShowing ? AdScreen::BannerStrip(w, h).y : h;
+        int seen = 0;
+        for (Entity* e : G().ui.DrawOrder()) {
+            if (e == &canvas || !e->ActiveInHierarchy() || !under(e)) continue;
+            const Rect& r = e->widget->rect;
+            seen++;
+            EXPECT_GE(r.x, -0.5f) << view << ": " << e->name;
+            EXPECT_GE(r.y, -0.5f) << view << ": " << e->name;
+            EXPECT_LE(r.x + r.w, w + 0.5f) << view << ": " << e->name;
+            EXPECT_LE(r.y + r.h, bottom + 0.5f) << view << ": " << e->name;
+        }
+        EXPECT_GT(seen, 10) << view;
+    };
+    for (bool banner : {false, true}) {
+        G().ads.screen.bannerShowing = banner;
+        runner->Frames(2);
+        check(banner ? "home, banner" : "home");
+    }
+    Run("click CanvasMenu/MainPanel/BtnPlay");
+    runner->Frames(2);
+    ASSERT_TRUE(Active("CanvasMenu/ReturnHome/Home"));
+    check("map, banner");
+    G().ads.screen.bannerShowing = false;
+    runner->Frames(2);
+    check("map");
 }
