@@ -333,8 +333,10 @@ def part_template():
 # A part: kind ("open", "free", "penalty"), ball (x, z), match minute, sweep (half width, speed)
 # of the aim target, and what stands in the way. Walls and chasers are lists of (x, z) or
 # (x, z, speed, mode); obstacles (template, x, y, z, overrides); keeper, overrides of the
-# keeper's fields; shot, overrides of the ball's fields (a lower MaxForceUp keeps a long press
-# under the bar, for the first levels). A part's score line is not authored: a level states the score its first part
+# keeper's fields; shot, overrides of the ball's fields: FixTimeSpeedUp, how fast a held press
+# lifts the shot, and FForceUp, the lift of a quick release, set the window of holds that neither
+# roll into the keeper's hands nor fly over the bar (the main knob of a part's difficulty; a
+# lower MaxForceUp caps a penalty's lift). A part's score line is not authored: a level states the score its first part
 # starts at (competition levels; training counts goals from 0) and every later part starts at
 # the previous one's plus the player's goal. The start caption is made from the part (what it
 # asks of the player, and for competition levels the minute and the match state); `caption`
@@ -365,90 +367,75 @@ def ob(template, x, y, z, **fields):
 LEVELS = [
     # 1: training; a free shot from inside the box, a penalty, and a first dribble.
     dict(training=True, kit=(1, 4), gk=[0.95, 0.8, 0.1, 1], parts=[
-        P("open", (0, -34), keeper=ROOKIE, sweep=(6, 2)),
-        P("penalty", (0, -26.4), keeper=ROOKIE, sweep=(7.5, 2.5), shot=dict(MaxForceUp=200)),
-        P("open", (4, -60), keeper=ROOKIE, sweep=(6, 2.5)),
+        P("open", (0, -34), keeper=ROOKIE, sweep=(6.51, 2), shot=dict(FForceUp=62.8, FixTimeSpeedUp=20.3)),
+        P("penalty", (0, -26.4), keeper=ROOKIE, sweep=(6, 2.5), shot=dict(FForceUp=70, FixTimeSpeedUp=16, MaxForceUp=200)),
+        P("open", (4, -54), keeper=ROOKIE, sweep=(7.15, 2.5), shot=dict(FForceUp=53.6, FixTimeSpeedUp=25.8)),
     ]),
     # 2: a cup tie decided by set pieces.
     dict(training=False, score=(1, 0), kit=(0, 4), gk=[0.2, 0.8, 0.3, 1], parts=[
-        P("free", (-4, -50), 70, keeper=ROOKIE, sweep=(7.5, 2.5), wall=[(-3.5, -28), (-2, -28)], shot=dict(MaxForceUp=200)),
-        P("open", (0, -58), 80, keeper=ROOKIE, sweep=(6.5, 2.5), chasers=[(11, -40, 3.5, "tackle")]),
-        P("penalty", (0, -26.4), 89, keeper=ROOKIE, sweep=(7.5, 2.5)),
+        P("free", (-4, -50), 70, keeper=ROOKIE, sweep=(6, 2.5), wall=[(-2, -20)], shot=dict(FForceUp=70, FixTimeSpeedUp=22)),
+        P("open", (0, -58), 80, keeper=FAIR, sweep=(8.54, 2.5), chasers=[(11, -40, 3.52, "tackle")], shot=dict(FForceUp=33.9, FixTimeSpeedUp=37.6)),
+        P("penalty", (0, -26.4), 89, keeper=ROOKIE, sweep=(6.36, 2.5), shot=dict(FForceUp=64.9, FixTimeSpeedUp=19.1, MaxForceUp=212)),
     ]),
     # 3: a league match on a pitch with the advertising boards on the move.
     dict(training=False, score=(0, 0), kit=(2, 5), gk=[0.9, 0.3, 0.6, 1], parts=[
-        P("open", (0, -40), 15, keeper=ROOKIE, sweep=(8, 2.5), shot=dict(MaxForceUp=260), obstacles=[ob("ObstacleBoard", -3, 0, -20, MoveSpeed=2, LimitMove=4, **SLIDE)]),
-        P("open", (-8, -45), 60, keeper=ROOKIE, sweep=(7.5, 2.5), obstacles=[ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)]),
-        P("free", (8, -60), 84, keeper=ROOKIE, sweep=(7.5, 2.5), wall=[(4.5, -38)], shot=dict(MaxForceUp=250)),
+        P("open", (0, -40), 15, keeper=ROOKIE, sweep=(6.37, 2.5), obstacles=[ob("ObstacleBoard", -4, 0, -20, MoveSpeed=2, LimitMove=3, **SLIDE)], shot=dict(FForceUp=64.7, FixTimeSpeedUp=19.2)),
+        P("open", (-8, -45), 60, keeper=FAIR, sweep=(7.66, 2.5), obstacles=[ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)], shot=dict(FForceUp=46.4, FixTimeSpeedUp=30.1)),
+        P("free", (8, -60), 84, keeper=ROOKIE, sweep=(6.37, 2.5), wall=[(4.5, -30.7)], shot=dict(FForceUp=64.7, FixTimeSpeedUp=24.8)),
     ]),
     # 4: derby, defenders close down.
     dict(training=False, score=(1, 0), kit=(3, 4), gk=[0.1, 0.1, 0.1, 1], parts=[
-        P("open", (-8, -62), 30, keeper=FAIR, sweep=(7, 2.8), chasers=[(-18, -44, 3.0, "tackle"), (12, -42, 3.0, "attack")]),
-        P("free", (5, -68), 55, keeper=FAIR, sweep=(7, 2.8), wall=[(0, -48), (1.5, -48), (3, -48)]),
-        P("penalty", (0, -26.4), 88, keeper=FAIR, sweep=(7, 3), shot=dict(MaxForceUp=240)),
+        P("open", (-8, -62), 30, keeper=ROOKIE, sweep=(6, 2.8), chasers=[(-18, -44, 1.5, "tackle"), (12, -42, 1.5, "attack")], shot=dict(FForceUp=70, FixTimeSpeedUp=16)),
+        P("free", (5, -68), 55, keeper=ROOKIE, sweep=(6.46, 2.8), wall=[(3, -38.8)], shot=dict(FForceUp=63.4, FixTimeSpeedUp=25.5)),
+        P("penalty", (0, -26.4), 88, keeper=ROOKIE, sweep=(6.39, 3), shot=dict(FForceUp=64.4, FixTimeSpeedUp=19.3, MaxForceUp=213)),
     ]),
     # 5: training, blinking and swinging bars.
     dict(training=True, kit=(6, 5), gk=[0.3, 0.3, 0.9, 1], parts=[
-        P("open", (0, -44), keeper=FAIR, sweep=(7, 2.8), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=1.0, OffTime=1.0, **BLINK)]),
-        P("open", (6, -50), keeper=FAIR, sweep=(7, 2.8), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING),
-                                                       ob("ObstaclePost", 2, 0, -30, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
-        P("free", (-4, -64), keeper=FAIR, sweep=(7, 2.8), wall=[(-1.5, -40)],
-          obstacles=[ob("ObstacleBoard", 0, 0, -14, MoveSpeed=2, LimitMove=5, **SLIDE)]),
+        P("open", (0, -40), keeper=ROOKIE, sweep=(6.11, 2.8), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=0.6, OffTime=2, **BLINK)], shot=dict(FForceUp=68.4, FixTimeSpeedUp=16.9)),
+        P("open", (6, -50), keeper=ROOKIE, sweep=(6, 2.8), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING)], shot=dict(FForceUp=70, FixTimeSpeedUp=16)),
+        P("free", (-4, -64), keeper=ROOKIE, sweep=(6, 2.8), wall=[(-1.5, -34)], shot=dict(FForceUp=70, FixTimeSpeedUp=22)),
     ]),
     # 6: away at the league leaders.
     dict(training=False, score=(2, 1), kit=(1, 1), gk=[0.95, 0.5, 0.1, 1], parts=[
-        P("free", (-10, -68), 60, keeper=FAIR, sweep=(7.5, 3.2), wall=[(-6, -46), (-4.5, -46), (-3, -46), (-1.5, -46)]),
-        P("open", (0, -64), 75, keeper=FAIR, sweep=(7.5, 3.2), chasers=[(-10, -44, 3.0, "tackle"), (10, -44, 3.0, "tackle")]),
-        P("free", (10, -74), 85, keeper=FAIR, sweep=(7.5, 3.2), wall=[(3.5, -50), (5, -50), (6.5, -50)],
-          obstacles=[ob("ObstacleFigure", -3, 0, -12, MoveSpeed=2, LimitMove=4, **SLIDE)]),
+        P("free", (-6, -64), 60, keeper=ROOKIE, sweep=(6, 3.2), wall=[(-3, -34)], shot=dict(FForceUp=70, FixTimeSpeedUp=22)),
+        P("open", (0, -58), 75, keeper=FAIR, sweep=(7.79, 3.2), chasers=[(-16, -40, 2.57, "tackle"), (16, -40, 2.57, "tackle")], shot=dict(FForceUp=44.5, FixTimeSpeedUp=31.2)),
+        P("free", (8, -68), 85, keeper=ROOKIE, sweep=(6.79, 3.2), wall=[(5, -39.4)], shot=dict(FForceUp=58.7, FixTimeSpeedUp=27.9)),
     ]),
     # 7: a quarter-final; the home side's posts rise out of the turf.
     dict(training=False, score=(1, 1), kit=(7, 4), gk=[0.2, 0.9, 0.9, 1], parts=[
-        P("open", (0, -48), 35, sweep=(7.5, 3.2), obstacles=[ob("ObstaclePost", -2, 0, -20, ScaleSpeed=0.4, MaxScale=2, **GROW),
-                                                         ob("ObstaclePost", 3, 0, -24, ScaleSpeed=0.5, MaxScale=2, **GROW)]),
-        P("free", (6, -66), 62, sweep=(7.5, 3.2), wall=[(0, -44), (1.5, -44), (3, -44), (4.5, -44)],
-          obstacles=[ob("ObstaclePost", -3, 0, -14, RotateSpeed=35, **SPIN)]),
-        P("open", (-6, -56), 86, sweep=(7.5, 3.2), chasers=[(8, -40, 3.5, "attack")],
-          obstacles=[ob("ObstacleBoard", 0, 0, -16, MoveSpeed=3, LimitMove=6, **SLIDE)]),
+        P("open", (0, -48), 35, keeper=ROOKIE, sweep=(6.73, 3.2), obstacles=[ob("ObstaclePost", -2, 0, -20, ScaleSpeed=0.4, MaxScale=2, **GROW), ob("ObstaclePost", 3, 0, -24, ScaleSpeed=0.5, MaxScale=2, **GROW)], shot=dict(FForceUp=59.7, FixTimeSpeedUp=22.2)),
+        P("free", (6, -66), 62, keeper=ROOKIE, sweep=(7.06, 3.2), wall=[(3, -37.9)], obstacles=[ob("ObstaclePost", -3, 0, -14, RotateSpeed=35, **SPIN)], shot=dict(FForceUp=54.9, FixTimeSpeedUp=30)),
+        P("open", (-6, -56), 86, keeper=ROOKIE, sweep=(6.73, 3.2), chasers=[(8, -40, 2.26, "attack")], obstacles=[ob("ObstacleBoard", 0, 0, -16, MoveSpeed=3, LimitMove=6, **SLIDE)], shot=dict(FForceUp=59.7, FixTimeSpeedUp=22.2)),
     ]),
     # 8: a semi-final.
     dict(training=False, score=(1, 0), kit=(5, 4), gk=[0.9, 0.1, 0.1, 1], parts=[
-        P("open", (8, -70), 20, sweep=(7.5, 3.5), chasers=[(-6, -52, 3.5, "tackle"), (-14, -50, 3.5, "attack")],
-          obstacles=[ob("ObstacleBar", 0, 3, -22, RotateSpeed=25, LimitRotate=30, **SWING)]),
-        P("free", (-8, -72), 65, sweep=(7.5, 3.5), wall=[(-5, -50), (-3.5, -50), (-2, -50), (-0.5, -50), (1, -50)]),
-        P("penalty", (0, -26.4), 90, sweep=(8, 4)),
+        P("open", (6, -62), 20, sweep=(8.96, 3.5), chasers=[(-14, -46, 3.27, "tackle"), (-18, -40, 3.27, "attack")], shot=dict(FForceUp=27.8, FixTimeSpeedUp=41.1)),
+        P("free", (-6, -66), 65, keeper=ROOKIE, sweep=(6.96, 3.5), wall=[(-3.5, -37.7), (-2, -37.7)], shot=dict(FForceUp=56.3, FixTimeSpeedUp=29.2)),
+        P("penalty", (0, -26.4), 90, keeper=ROOKIE, sweep=(6.63, 4), shot=dict(FForceUp=61.1, FixTimeSpeedUp=21.3, MaxForceUp=220)),
     ]),
     # 9: training, everything moves.
     dict(training=True, kit=(8, 5), gk=[0.6, 0.2, 0.8, 1], parts=[
-        P("open", (0, -50), sweep=(8, 3.5), obstacles=[ob("ObstacleBoard", -4, 0, -18, MoveSpeed=3.5, LimitMove=6, **SLIDE),
-                                                       ob("ObstacleBar", 0, 4.2, -26, OnTime=1.0, OffTime=1.0, StayCollider=False, **BLINK)]),
-        P("free", (0, -64), sweep=(8, 3.5), wall=[(-2.5, -42), (-1, -42), (0.5, -42), (2, -42)],
-          obstacles=[ob("ObstaclePost", 0, 0, -14, RotateSpeed=40, **SPIN)]),
-        P("open", (-10, -62), sweep=(8, 3.5), chasers=[(2, -46, 4.5, "tackle")],
-          obstacles=[ob("ObstacleFigure", 3, 0, -16, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
+        P("open", (0, -50), keeper=ROOKIE, sweep=(6.3, 3.5), obstacles=[ob("ObstacleBoard", -4, 0, -18, MoveSpeed=3.5, LimitMove=6, **SLIDE), ob("ObstacleBar", 0, 4.2, -26, OnTime=1, OffTime=1, StayCollider=False, **BLINK)], shot=dict(FForceUp=65.7, FixTimeSpeedUp=18.5)),
+        P("free", (0, -64), keeper=ROOKIE, sweep=(6.3, 3.5), wall=[(0.5, -34.5)], obstacles=[ob("ObstaclePost", 4, 0, -14, RotateSpeed=40, **SPIN)], shot=dict(FForceUp=65.7, FixTimeSpeedUp=24.2)),
+        P("open", (-10, -62), keeper=ROOKIE, sweep=(6.51, 3.5), chasers=[(2, -46, 2.71, "tackle")], obstacles=[ob("ObstacleFigure", 3, 0, -16, MoveSpeed=2.5, LimitMove=5, **SLIDE)], shot=dict(FForceUp=62.7, FixTimeSpeedUp=20.3)),
     ]),
-    # 10: the final's first half.
+    # 10: the cup final's first half.
     dict(training=False, score=(1, 0), kit=(4, 5), gk=[0.1, 0.5, 0.9, 1], parts=[
-        P("free", (12, -70), 25, sweep=(8, 4), wall=[(4, -48), (5.5, -48), (7, -48), (8.5, -48)],
-          obstacles=[ob("ObstacleBoard", -2, 0, -12, MoveSpeed=3, LimitMove=5, **SLIDE)]),
-        P("open", (-6, -70), 38, sweep=(8, 4), chasers=[(-12, -62, 4.0, "tackle"), (8, -60, 4.0, "attack")]),
-        P("penalty", (0, -26.4), 45, sweep=(8.5, 4.5)),
+        P("free", (12, -70), 25, keeper=ROOKIE, sweep=(6.99, 4), wall=[(7, -41.7), (8.5, -41.7)], shot=dict(FForceUp=55.9, FixTimeSpeedUp=29.4)),
+        P("open", (-6, -70), 38, keeper=ROOKIE, sweep=(6, 4), chasers=[(-18, -56, 2, "tackle"), (10, -50, 2, "attack")], shot=dict(FForceUp=70, FixTimeSpeedUp=16)),
+        P("penalty", (0, -26.4), 45, keeper=ROOKIE, sweep=(6.59, 4.5), shot=dict(FForceUp=61.6, FixTimeSpeedUp=21, MaxForceUp=219)),
     ]),
-    # 11: the final's second leg, behind on aggregate.
+    # 11: the cup final's second half, a goal down.
     dict(training=False, score=(1, 0), kit=(2, 1), gk=[0.95, 0.95, 0.2, 1], parts=[
-        P("open", (0, -56), 52, sweep=(8, 4), obstacles=[ob("ObstacleBar", 0, 3.5, -18, RotateSpeed=35, LimitRotate=40, **SWING),
-                                                     ob("ObstaclePost", -5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW),
-                                                     ob("ObstaclePost", 5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW)]),
-        P("free", (-12, -66), 70, sweep=(8, 4), wall=[(-7, -44), (-5.5, -44), (-4, -44), (-2.5, -44), (-1, -44)]),
-        P("open", (6, -66), 87, sweep=(8, 4), chasers=[(-2, -50, 5.0, "attack"), (10, -46, 4.5, "tackle")]),
+        P("open", (0, -56), 52, keeper=FAIR, sweep=(8.08, 4), obstacles=[ob("ObstacleBar", 0, 3.5, -18, RotateSpeed=35, LimitRotate=40, **SWING), ob("ObstaclePost", -5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW), ob("ObstaclePost", 5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW)], shot=dict(FForceUp=40.4, FixTimeSpeedUp=33.7)),
+        P("free", (-12, -66), 70, keeper=ROOKIE, sweep=(7.08, 4), wall=[(-7, -37.9), (-5.5, -37.9)], shot=dict(FForceUp=54.7, FixTimeSpeedUp=30.1)),
+        P("open", (6, -66), 87, sweep=(9.08, 4), chasers=[(-8, -48, 5.58, "attack"), (14, -44, 5.02, "tackle")], shot=dict(FForceUp=26.2, FixTimeSpeedUp=42.2)),
     ]),
-    # 12: the final.
+    # 12: the cup final: extra time.
     dict(training=False, score=(2, 0), kit=(0, 5), gk=[0.1, 0.1, 0.1, 1], parts=[
-        P("free", (-9, -74), 82, sweep=(8, 4.4), wall=[(-6, -52), (-4.5, -52), (-3, -52), (-1.5, -52), (0, -52)],
-          obstacles=[ob("ObstacleFigure", 2, 0, -12, MoveSpeed=3, LimitMove=4, **SLIDE)]),
-        P("open", (8, -72), 88, sweep=(8, 4.4), chasers=[(-4, -54, 4.0, "tackle"), (-12, -50, 4.0, "attack")],
-          obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=3.5, LimitMove=5, **SLIDE)]),
-        P("penalty", (0, -26.4), 120, sweep=(9, 5)),
+        P("free", (-9, -74), 82, keeper=ROOKIE, sweep=(6.16, 4.4), wall=[(-6, -44.3), (-4.5, -44.3)], shot=dict(FForceUp=67.7, FixTimeSpeedUp=23.2)),
+        P("open", (8, -72), 88, keeper=ROOKIE, sweep=(7.16, 4.4), chasers=[(-8, -50, 2.93, "tackle"), (-16, -46, 2.93, "attack")], shot=dict(FForceUp=53.4, FixTimeSpeedUp=25.9)),
+        P("penalty", (0, -26.4), 120, keeper=ROOKIE, sweep=(7.16, 5), shot=dict(FForceUp=53.4, FixTimeSpeedUp=25.9, MaxForceUp=238)),
     ]),
 ]
 

@@ -89,7 +89,7 @@ TEST_F(LevelFlowTest, PressInTheShootingAreaFreezesTheAimAndChargesTheLift) {
     Frames(30);
     EXPECT_TRUE(Ball()->fix);
     EXPECT_EQ(target->Position().x, x);                    // the sweep has stopped
-    EXPECT_GT(Ball()->FForceUp, lift + 100);                // half a second of charge
+    EXPECT_GT(Ball()->FForceUp, lift + 0.45f * 10 * Ball()->FixTimeSpeedUp);  // half a second of charge
     EXPECT_LT((BallEntity()->Position() - before).Length(), 0.05f);  // the press never moves the ball
     Frames(60);
     EXPECT_LE(Ball()->FForceUp, Ball()->MaxForceUp + 10 * Ball()->FixTimeSpeedUp * kFrame);
