@@ -1,10 +1,16 @@
-// One drawn frame of a busy level with the software renderer (SDL's offscreen driver): pitch,
-// goal, ball, thirty boxes, six figures of eight primitives and sixty widgets with text.
+// Drawn frames with the software renderer (SDL's offscreen driver) at 720 x 1280: every real
+// level at the start of its first part, in play (the heaviest sets the goal), and a synthetic busy
+// level: pitch, goal, ball, thirty boxes, six figures of eight primitives and sixty widgets with
+// text. LP_NUM_THREADS limits llvmpipe's threads.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +23,8 @@
 #include "platform/Game.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/Renderer.h"
+#include "profile/ProfileKeys.h"
+#include "platform/ProfileStore.h"
 #include "startup/GameBehaviours.h"
 
 namespace {
@@ -76,7 +84,7 @@ struct BenchDesktop {
     std::unique_ptr<Renderer> renderer;
     std::unique_ptr<Game> game;
 
-    bool Start(std::string& error) {
+    bool OpenWindow(std::string& error) {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
             error = SDL_GetError();
@@ -84,8 +92,29 @@ struct BenchDesktop {
         }
         window = std::make_unique<DesktopWindow>();
         renderer = std::make_unique<Renderer>();
-        if (!window->Open("bench", true, error) || !renderer->Init(nullptr, error)) return false;
         dir = fs::temp_directory_path() / ("zv-render-bench-" + std::to_string(::getpid()));
+        return window->Open("bench", true, error) && renderer->Init(nullptr, error);
+    }
+
+    // The build's content, a level opened at its first part as the level map would, and half a
+    // second of play.
+    bool StartLevel(int level, std::string& error) {
+        if (!OpenWindow(error)) return false;
+        GameOptions o;
+        o.paths = Paths::Under((dir / "data").string());
+        o.logSink = [](const std::string&) {};
+        game = std::make_unique<Game>(o);
+        RegisterGameBehaviours(game->types);
+        if (!game->Boot(error)) return false;
+        game->Prefs().SetInt(keys::FirstStart, 1);
+        game->Prefs().SetInt(keys::Part, 0);
+        if (!game->scenes.LoadNow(game->scenes.NameAt(level), error)) return false;
+        for (int i = 0; i < 30; i++) game->Tick(1.0f / 60);
+        return true;
+    }
+
+    bool Start(std::string& error) {
+        if (!OpenWindow(error)) return false;
         fs::create_directories(dir / "content" / "scenes");
         fs::create_directories(dir / "content" / "templates");
         std::ofstream(dir / "content" / "materials.json")
@@ -113,6 +142,29 @@ struct BenchDesktop {
     }
 };
 
+double ProcessCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+// drawCalls counts the scene's and the UI's; cpuMs is the processor time of every thread (the
+// rasterizer's too) per frame, which a loaded machine disturbs less than the wall clock.
+void DrawFrames(benchmark::State& state, BenchDesktop& b) {
+    unsigned char pixel[4];
+    double cpu0 = ProcessCpuSeconds();
+    for (auto _ : state) {
+        b.renderer->Draw(*b.game);
+        // reading a pixel waits for the frame to be finished
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+    state.counters["cpuMs"] = (ProcessCpuSeconds() - cpu0) * 1e3 / std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["drawCalls"] = b.renderer->Scene().DrawCalls() + b.renderer->Ui().DrawCalls();
+    state.counters["sceneDraws"] = b.renderer->Scene().DrawCalls();
+    state.counters["widgets"] = static_cast<double>(b.game->ui.DrawOrder().size());
+}
+
 void BM_RenderBusyFrame(benchmark::State& state) {
     BenchDesktop b;
     std::string error;
@@ -120,16 +172,39 @@ void BM_RenderBusyFrame(benchmark::State& state) {
         state.SkipWithError(("no OpenGL context: " + error).c_str());
         return;
     }
-    unsigned char pixel[4];
-    for (auto _ : state) {
-        b.renderer->Draw(*b.game);
-        // reading a pixel waits for the frame to be finished
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
-    }
-    state.counters["drawCalls"] = b.renderer->Scene().DrawCalls() + b.renderer->Ui().DrawCalls();
-    state.counters["widgets"] = static_cast<double>(b.game->ui.DrawOrder().size());
+    DrawFrames(state, b);
 }
 BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_RenderLevelFrame(benchmark::State& state) {
+    BenchDesktop b;
+    std::string error;
+    if (!b.StartLevel(static_cast<int>(state.range(0)), error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    DrawFrames(state, b);
+}
+
+// Levels are the scene list's entries named by their number; level n is at position n.
+int LevelCount() {
+    std::ifstream in(std::string(ZV_CONTENT_DIR) + "/scenes.json");
+    json list = json::parse(in, nullptr, false);
+    int levels = 0;
+    if (list.is_object() && list["scenes"].is_array()) {
+        for (auto& s : list["scenes"]) {
+            std::string name = s.value("name", "");
+            if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])) && name.find('-') == std::string::npos) levels++;
+        }
+    }
+    return levels;
+}
+
+const bool registered = [] {
+    for (int level = 1; level <= LevelCount(); level++) {
+        benchmark::RegisterBenchmark("BM_RenderLevelFrame", BM_RenderLevelFrame)->Arg(level)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    }
+    return true;
+}();
 
 }  // namespace

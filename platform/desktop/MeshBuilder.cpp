@@ -153,7 +153,7 @@ static std::vector<MeshPart> Goal() {
     frame.Tube({-w - 2 * r, h + r, 0}, {w + 2 * r, h + r, 0}, r, 16, true);
     MeshBuilder back;
     back.SetColor({0.75f, 0.75f, 0.78f, 1});
-    back.part.tinted = false;
+    back.part.style.tinted = false;
     const float s = 0.06f;
     back.Tube({-w, h, d}, {w, h, d}, s, 8, false);
     back.Tube({-w, 0, d}, {w, 0, d}, s, 8, false);
@@ -163,9 +163,9 @@ static std::vector<MeshPart> Goal() {
     back.Tube({w, h, 0}, {w, h, d}, s, 8, false);
     MeshBuilder net(Look::Net);
     net.SetColor({1, 1, 1, 0.9f});
-    net.part.transparent = true;
-    net.part.doubleSided = true;
-    net.part.tinted = false;
+    net.part.style.transparent = true;
+    net.part.style.doubleSided = true;
+    net.part.style.tinted = false;
     // uv in world units so the grid keeps its mesh size on every face
     auto face = [&](Vec3 p0, Vec3 p1, Vec3 p2, Vec3 p3, Vec3 n, float su, float sv) {
         uint32_t a = net.Vertex(p0, n, 0, 0), b = net.Vertex(p1, n, su, 0), c = net.Vertex(p2, n, su, sv), e = net.Vertex(p3, n, 0, sv);
@@ -181,8 +181,10 @@ static std::vector<MeshPart> Goal() {
 
 static std::vector<MeshPart> Arrow() {
     MeshBuilder b(Look::Arrow);
-    b.part.transparent = true;
-    b.part.doubleSided = true;
+    b.part.style.params = PartParams::AnimatorCycle;  // the charge fills once a second
+    b.part.style.cycle = 1;
+    b.part.style.transparent = true;
+    b.part.style.doubleSided = true;
     b.SetColor({1, 0.85f, 0.2f, 1});
     Vec3 n = kVecUp;
     b.Quad({-0.09f, 0, 0}, {0.09f, 0, 0}, {0.09f, 0, 0.66f}, {-0.09f, 0, 0.66f}, n);
@@ -193,8 +195,8 @@ static std::vector<MeshPart> Arrow() {
 
 static std::vector<MeshPart> Target() {
     MeshBuilder b(Look::Unlit);
-    b.part.transparent = true;
-    b.part.doubleSided = true;
+    b.part.style.transparent = true;
+    b.part.style.doubleSided = true;
     b.SetColor({1, 0.2f, 0.15f, 1});
     b.Ring({0, 0, 0}, 0.42f, 0.5f, 48);
     b.Ring({0, 0, 0}, 0.0f, 0.07f, 20);
@@ -209,8 +211,8 @@ static std::vector<MeshPart> Target() {
 
 static std::vector<MeshPart> Marker() {
     MeshBuilder b(Look::Unlit);
-    b.part.transparent = true;
-    b.part.doubleSided = true;
+    b.part.style.transparent = true;
+    b.part.style.doubleSided = true;
     b.SetColor({1, 1, 1, 0.75f});
     const int n = 40;
     for (int j = 0; j <= n; j++) {
@@ -229,11 +231,11 @@ static std::vector<MeshPart> Marker() {
 static std::vector<MeshPart> Flag() {
     MeshBuilder pole;
     pole.SetColor(kWhite);
-    pole.part.tinted = false;
+    pole.part.style.tinted = false;
     pole.Tube({0, 0, 0}, {0, 1, 0}, 0.015f, 8, true);
     MeshBuilder cloth;
     cloth.SetColor({1, 0.8f, 0.1f, 1});
-    cloth.part.doubleSided = true;
+    cloth.part.style.doubleSided = true;
     const int n = 6;
     for (int i = 0; i <= n; i++) {
         float x = 0.32f * i / n, z = 0.03f * std::sin(i * 1.3f);
@@ -251,9 +253,10 @@ static std::vector<MeshPart> Flag() {
 static std::vector<MeshPart> Board() {
     MeshBuilder frame;
     frame.SetColor({0.22f, 0.23f, 0.26f, 1});
-    frame.part.tinted = false;
+    frame.part.style.tinted = false;
     frame.Box({0, 0, 0.02f}, {1, 1, 0.96f});
     MeshBuilder face(Look::Board);
+    face.part.style.params = PartParams::FaceAspect;
     face.SetColor({0.1f, 0.35f, 0.85f, 1});
     face.Quad({-0.5f, -0.5f, -0.5f}, {0.5f, -0.5f, -0.5f}, {0.5f, 0.5f, -0.5f}, {-0.5f, 0.5f, -0.5f}, {0, 0, -1});
     return {frame.Finish(), face.Finish()};
@@ -262,7 +265,7 @@ static std::vector<MeshPart> Board() {
 static std::vector<MeshPart> Stands() {
     MeshBuilder concrete;
     concrete.SetColor({0.55f, 0.56f, 0.6f, 1});
-    concrete.part.tinted = false;
+    concrete.part.style.tinted = false;
     Vec3 a{-0.5f, -0.5f, -0.5f}, b{0.5f, -0.5f, -0.5f}, c{0.5f, 0.5f, 0.5f}, d{-0.5f, 0.5f, 0.5f};
     Vec3 e{0.5f, -0.5f, 0.5f}, f{-0.5f, -0.5f, 0.5f};
     concrete.Quad(f, e, c, d, {0, 0, 1});  // back
@@ -274,6 +277,10 @@ static std::vector<MeshPart> Stands() {
     }
     concrete.Box({0, 0.48f, 0.46f}, {1, 0.04f, 0.08f});  // the top rim
     MeshBuilder crowd(Look::Crowd);
+    crowd.part.style.texture = "crowd";
+    crowd.part.style.params = PartParams::ScaleTiling;  // a tile of 16 x 8 people
+    crowd.part.style.tileX = 16;
+    crowd.part.style.tileY = 8;
     crowd.SetColor(kWhite);
     Vec3 n = Vec3{0, 1, -1}.Normalized();
     uint32_t i0 = crowd.Vertex(a, n, 0, 0), i1 = crowd.Vertex(b, n, 1, 0), i2 = crowd.Vertex({0.5f, 0.46f, 0.42f}, n, 1, 1),
@@ -289,7 +296,7 @@ static std::vector<MeshPart> Head() {
     skin.Capsule({0, 0, 0}, 0.5f, 1, 14, 7);
     MeshBuilder hair;
     hair.SetColor({0.2f, 0.12f, 0.07f, 1});
-    hair.part.tinted = false;
+    hair.part.style.tinted = false;
     hair.Capsule({0, 0.015f, -0.01f}, 0.52f, 1.04f, 14, 7);
     KeepTriangles(hair.part, [](const MeshVertex& v) { return v.py > 0.12f + 0.22f * v.pz; });
     hair.Capsule({0.16f, 0.06f, 0.45f}, 0.05f, 0.1f, 6, 2);  // eyes
@@ -304,7 +311,7 @@ static std::vector<MeshPart> Boot() {
     boot.Box({0, -0.2f, 0.3f}, {0.56f, 0.4f, 0.4f});
     MeshBuilder stripe;
     stripe.SetColor(kWhite);
-    stripe.part.tinted = false;
+    stripe.part.style.tinted = false;
     stripe.Box({0, -0.1f, 0.02f}, {0.62f, 0.1f, 0.5f});
     return {boot.Finish(), stripe.Finish()};
 }
@@ -318,7 +325,7 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
         MeshPart p = Primitive([](MeshBuilder& b) {
             b.Quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kVecUp);
         });
-        p.doubleSided = true;
+        p.style.doubleSided = true;
         return {p};
     }
     if (name == "ball") {
@@ -329,6 +336,9 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
     }
     if (name == "pitch") {
         MeshBuilder b(Look::Pitch);
+        b.part.style.params = PartParams::FieldSize;
+        b.part.style.apron = 30;  // grass beyond the lines, behind the goal and past the touchlines
+        b.part.style.ground = true;
         b.SetColor({0.2f, 0.56f, 0.2f, 1});
         b.Quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kVecUp);
         return {b.Finish()};
@@ -349,4 +359,86 @@ const std::vector<std::string>& MeshBuilder::Names() {
     static const std::vector<std::string> names = {"box",  "sphere", "capsule", "cylinder", "plane", "ball",   "pitch", "goal",
                                                     "arrow", "target", "flag",    "board",    "stands", "head", "boot", "marker"};
     return names;
+}
+
+bool MeshBuilder::BuildAll(std::vector<std::pair<std::string, std::vector<MeshPart>>>& out, std::string& error) {
+    out.clear();
+    for (const std::string& name : Names()) {
+        std::vector<MeshPart> parts = Build(name);
+        if (parts.empty()) {
+            error = "mesh '" + name + "' has no parts";
+            return false;
+        }
+        for (size_t i = 0; i < parts.size(); i++) {
+            if (!ValidatePart(parts[i], error)) {
+                error = "mesh '" + name + "' part " + std::to_string(i) + ": " + error;
+                return false;
+            }
+        }
+        out.emplace_back(name, std::move(parts));
+    }
+    return true;
+}
+
+const std::vector<std::string>& TextureNames() {
+    static const std::vector<std::string> names = {"crowd"};
+    return names;
+}
+
+bool ValidatePart(const MeshPart& p, std::string& error) {
+    const PartStyle& s = p.style;
+    if (p.indices.empty() || p.indices.size() % 3 != 0) {
+        error = "the indices are not whole triangles";
+        return false;
+    }
+    for (uint32_t i : p.indices) {
+        if (i >= p.vertices.size()) {
+            error = "index " + std::to_string(i) + " past the " + std::to_string(p.vertices.size()) + " vertices";
+            return false;
+        }
+    }
+    // what each look reads of its parameters and textures
+    struct Need {
+        Look look;
+        PartParams params;
+        bool texture;
+        bool blends;
+        bool drawable;  // a mesh may use it (the others are the renderer's own)
+    };
+    static const Need needs[] = {
+        {Look::Lit, PartParams::None, false, false, true},          {Look::Pitch, PartParams::FieldSize, false, false, true},
+        {Look::Ball, PartParams::None, false, false, true},         {Look::Net, PartParams::None, false, true, true},
+        {Look::Crowd, PartParams::ScaleTiling, true, false, true},  {Look::Arrow, PartParams::AnimatorCycle, false, true, true},
+        {Look::Unlit, PartParams::None, false, false, true},        {Look::Board, PartParams::FaceAspect, false, false, true},
+        {Look::Shadow, PartParams::None, false, true, false},       {Look::Particle, PartParams::None, false, true, false},
+    };
+    const Need* need = nullptr;
+    for (const Need& n : needs) {
+        if (n.look == s.look) need = &n;
+    }
+    if (!need || !need->drawable) {
+        error = "look " + std::to_string(static_cast<int>(s.look)) + " is not a mesh's";
+        return false;
+    }
+    if (s.params != need->params) {
+        error = "look " + std::to_string(static_cast<int>(s.look)) + " takes parameters of kind " + std::to_string(static_cast<int>(need->params)) +
+                ", the part gives kind " + std::to_string(static_cast<int>(s.params));
+        return false;
+    }
+    bool known = false;
+    for (const std::string& t : TextureNames()) known = known || t == s.texture;
+    if (need->texture != !s.texture.empty() || (!s.texture.empty() && !known)) {
+        error = need->texture ? "needs one of the renderer's textures, has '" + s.texture + "'" : "samples no texture, has '" + s.texture + "'";
+        return false;
+    }
+    if (need->blends && !s.transparent) {
+        error = "its look blends, so it must be drawn see-through";
+        return false;
+    }
+    if ((s.params == PartParams::FieldSize && !(s.apron >= 0)) || (s.params == PartParams::ScaleTiling && !(s.tileX > 0 && s.tileY > 0)) ||
+        (s.params == PartParams::AnimatorCycle && !(s.cycle > 0))) {
+        error = "its parameters' sizes must be positive";
+        return false;
+    }
+    return true;
 }

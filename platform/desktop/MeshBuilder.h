@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Math.h"
@@ -41,22 +42,51 @@ struct MeshVertex {
     float r, g, b, a;
 };
 
-struct MeshPart {
-    std::vector<MeshVertex> vertices;
-    std::vector<uint32_t> indices;
+// How a part's shader parameters follow the entity that draws it.
+enum class PartParams {
+    None,
+    FieldSize,      // (scale.x, scale.z, apron): a field of the entity's size; the part reaches an
+                    // apron beyond it on every side
+    ScaleTiling,    // (scale.x / tile.x, |scale.yz| / tile.y): the texture repeats per tile
+    FaceAspect,     // (scale.x, scale.y)
+    AnimatorCycle,  // x: seconds into the entity's animator state, modulo the cycle; -1 without one
+};
+
+// Everything about a part but its geometry: what the renderer draws it with.
+struct PartStyle {
     Look look = Look::Lit;
     bool doubleSided = false;
     bool transparent = false;
     bool tinted = true;  // the material colour applies
+    PartParams params = PartParams::None;
+    float apron = 0;            // FieldSize
+    float tileX = 0, tileY = 0;  // ScaleTiling, in world units
+    float cycle = 0;            // AnimatorCycle, seconds
+    std::string texture;        // one of the renderer's textures, sampled with the uv
+    bool ground = false;        // the entity's height is the ground, where contact shadows fall
 };
+
+struct MeshPart {
+    std::vector<MeshVertex> vertices;
+    std::vector<uint32_t> indices;
+    PartStyle style;
+};
+
+// The textures the renderer makes, by name.
+const std::vector<std::string>& TextureNames();
+// Whether a part is drawable as described: indices within the vertices, and the look's needs met
+// (its parameters, its texture, see-through where it blends). False with what is wrong.
+bool ValidatePart(const MeshPart& p, std::string& error);
 
 class MeshBuilder {
 public:
     // The parts of a named mesh; empty for an unknown name.
     static std::vector<MeshPart> Build(const std::string& name);
     static const std::vector<std::string>& Names();
+    // Every named mesh, each part checked with ValidatePart. False with the first fault.
+    static bool BuildAll(std::vector<std::pair<std::string, std::vector<MeshPart>>>& out, std::string& error);
 
-    explicit MeshBuilder(Look look = Look::Lit) { part.look = look; }
+    explicit MeshBuilder(Look look = Look::Lit) { part.style.look = look; }
     MeshPart Finish();
 
     void SetColor(const Color& c) { color = c; }

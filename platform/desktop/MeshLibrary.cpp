@@ -24,16 +24,59 @@ void MeshLibrary::SetVertexLayout() {
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, r)));
 }
 
-void MeshLibrary::Init() {
-    for (const std::string& name : MeshBuilder::Names()) {
+// Locations 4-6 the model rows, 7-9 the normal columns, 10 the colour, 11 the parameters,
+// 12 whether the colour applies.
+void MeshLibrary::SetInstanceLayout(size_t offset) {
+    const GLsizei stride = sizeof(DrawInstance);
+    auto at = [offset](size_t field) { return reinterpret_cast<void*>(offset + field); };
+    for (GLuint i = 0; i < 3; i++) {
+        glEnableVertexAttribArray(4 + i);
+        glVertexAttribPointer(4 + i, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawInstance, row) + i * 4 * sizeof(float)));
+        glVertexAttribDivisor(4 + i, 1);
+        glEnableVertexAttribArray(7 + i);
+        glVertexAttribPointer(7 + i, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawInstance, normal) + i * 3 * sizeof(float)));
+        glVertexAttribDivisor(7 + i, 1);
+    }
+    glEnableVertexAttribArray(10);
+    glVertexAttribPointer(10, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawInstance, color)));
+    glVertexAttribDivisor(10, 1);
+    glEnableVertexAttribArray(11);
+    glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawInstance, params)));
+    glVertexAttribDivisor(11, 1);
+    glEnableVertexAttribArray(12);
+    glVertexAttribPointer(12, 1, GL_FLOAT, GL_FALSE, stride, at(offsetof(DrawInstance, useColor)));
+    glVertexAttribDivisor(12, 1);
+}
+
+void MeshLibrary::SetPlainInstance() {
+    glVertexAttrib4f(4, 1, 0, 0, 0);
+    glVertexAttrib4f(5, 0, 1, 0, 0);
+    glVertexAttrib4f(6, 0, 0, 1, 0);
+    glVertexAttrib3f(7, 1, 0, 0);
+    glVertexAttrib3f(8, 0, 1, 0);
+    glVertexAttrib3f(9, 0, 0, 1);
+    glVertexAttrib4f(10, 1, 1, 1, 1);
+    glVertexAttrib4f(11, 0, 0, 0, 0);
+    glVertexAttrib1f(12, 0);
+}
+
+bool MeshLibrary::Init(const std::map<std::string, GLuint>& textures, std::string& error) {
+    std::vector<std::pair<std::string, std::vector<MeshPart>>> built;
+    if (!MeshBuilder::BuildAll(built, error)) return false;
+    for (const auto& [name, source] : built) {
         std::vector<GpuPart>& parts = meshes[name];
-        for (const MeshPart& m : MeshBuilder::Build(name)) {
+        for (const MeshPart& m : source) {
             GpuPart p;
             p.count = static_cast<GLsizei>(m.indices.size());
-            p.look = m.look;
-            p.doubleSided = m.doubleSided;
-            p.transparent = m.transparent;
-            p.tinted = m.tinted;
+            p.style = m.style;
+            if (!m.style.texture.empty()) {
+                auto t = textures.find(m.style.texture);
+                if (t == textures.end()) {
+                    error = "mesh '" + name + "': the renderer has no texture '" + m.style.texture + "'";
+                    return false;
+                }
+                p.texture = t->second;
+            }
             glGenVertexArrays(1, &p.vao);
             glBindVertexArray(p.vao);
             glGenBuffers(1, &p.vbo);
@@ -47,6 +90,7 @@ void MeshLibrary::Init() {
         }
     }
     glBindVertexArray(0);
+    return true;
 }
 
 const std::vector<GpuPart>* MeshLibrary::Find(const std::string& name) const {

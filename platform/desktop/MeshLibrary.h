@@ -1,5 +1,7 @@
 #pragma once
-// The named meshes of MeshBuilder, uploaded to the GPU once.
+// The named meshes of MeshBuilder, checked and uploaded to the GPU once. Each part draws
+// instanced: its vertex array reads the per-vertex data from the part's buffers and, one per
+// instance, a DrawInstance from the instance buffer bound with SetInstanceLayout.
 
 #include <map>
 #include <string>
@@ -12,10 +14,18 @@
 struct GpuPart {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
-    Look look = Look::Lit;
-    bool doubleSided = false;
-    bool transparent = false;
-    bool tinted = true;
+    PartStyle style;
+    GLuint texture = 0;  // the style's texture, or none
+};
+
+// What one drawn copy of a part needs: its model matrix (the top three rows), the inverse
+// transpose for its normals (three columns), its colour and its shader parameters.
+struct DrawInstance {
+    float row[3][4];
+    float normal[3][3];
+    float color[4];
+    float params[4];
+    float useColor;  // 1: the colour replaces the vertices' (their alpha still applies)
 };
 
 class MeshLibrary {
@@ -25,12 +35,19 @@ public:
     MeshLibrary(const MeshLibrary&) = delete;
     MeshLibrary& operator=(const MeshLibrary&) = delete;
 
-    void Init();
+    // textures: the renderer's textures by name, for the parts that sample one. False with the
+    // fault of a mesh that fails ValidatePart.
+    bool Init(const std::map<std::string, GLuint>& textures, std::string& error);
     // Null for a name MeshBuilder does not know.
     const std::vector<GpuPart>* Find(const std::string& name) const;
 
     // Vertex layout of MeshVertex on the bound VAO and VBO.
     static void SetVertexLayout();
+    // Per-instance attributes on the bound VAO from the bound buffer, starting at a byte offset.
+    static void SetInstanceLayout(size_t offset);
+    // The values the instance attributes take where a vertex array does not read them: the
+    // identity, the vertices' own colours.
+    static void SetPlainInstance();
 
 private:
     std::map<std::string, std::vector<GpuPart>> meshes;

@@ -10,22 +10,31 @@ layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aRow0;
+layout(location = 5) in vec4 aRow1;
+layout(location = 6) in vec4 aRow2;
+layout(location = 7) in vec3 aNormal0;
+layout(location = 8) in vec3 aNormal1;
+layout(location = 9) in vec3 aNormal2;
+layout(location = 10) in vec4 aTint;
+layout(location = 11) in vec4 aParams;
+layout(location = 12) in float aUseTint;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec2 vUv;
 out vec4 vColor;
+flat out vec4 vParams;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vec4 p = vec4(aPos, 1.0);
+    vWorld = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
     vLocal = aPos;
     vUv = aUv;
-    vColor = aColor;
-    gl_Position = uViewProj * w;
+    vColor = aUseTint > 0.5 ? vec4(aTint.rgb, aTint.a * aColor.a) : aColor;
+    vParams = aParams;
+    gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 )";
 
@@ -36,10 +45,8 @@ in vec3 vNormal;
 in vec3 vLocal;
 in vec2 vUv;
 in vec4 vColor;
+flat in vec4 vParams;
 out vec4 fragColor;
-uniform vec4 uTint;
-uniform float uUseTint;
-uniform vec4 uParams;
 uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -48,7 +55,7 @@ uniform int uFog;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform vec3 uFogColor;
-uniform sampler2D uCrowd;
+uniform sampler2D uTexture;
 
 #if LOOK == 1
 float hash(vec2 p) {
@@ -70,8 +77,8 @@ float along(vec2 p, float x0, float u0, float u1) { return length(vec2(p.x - x0,
 
 // Grass and markings in world units: x across the field, u the distance from the goal line.
 vec3 pitch(vec3 grass) {
-    vec2 size = uParams.xy;
-    float apron = uParams.z;
+    vec2 size = vParams.xy;
+    float apron = vParams.z;
     vec2 q = vLocal.xz * (size + 2.0 * apron);
     float hx = size.x * 0.5;
     vec2 p = vec2(abs(q.x), size.y * 0.5 - q.y);
@@ -134,7 +141,7 @@ vec3 ball(vec3 white) {
 
 #if LOOK == 7
 vec3 board(vec3 tint) {
-    float len = uParams.x / max(uParams.y, 1e-3);
+    float len = vParams.x / max(vParams.y, 1e-3);
     vec2 p = vec2(vUv.x * len, vUv.y);
     float seg = mod(p.x, 4.0);
     vec3 c = tint;
@@ -147,7 +154,6 @@ vec3 board(vec3 tint) {
 
 void main() {
     vec4 base = vColor;
-    if (uUseTint > 0.5) base = vec4(uTint.rgb, uTint.a * vColor.a);
     vec3 color = base.rgb;
     float alpha = base.a;
 #if LOOK == 1
@@ -160,11 +166,11 @@ void main() {
     alpha *= 1.0 - clamp(min(f.x, f.y) - 0.2, 0.0, 1.0);
     if (alpha < 0.02) discard;
 #elif LOOK == 4
-    color = texture(uCrowd, vUv * uParams.xy).rgb * (uUseTint > 0.5 ? uTint.rgb : vec3(1.0));
+    color = texture(uTexture, vUv * vParams.xy).rgb * base.rgb;
 #elif LOOK == 5
-    if (uParams.x >= 0.0) {
+    if (vParams.x >= 0.0) {
         float z = clamp(vLocal.z, 0.0, 1.0);
-        bool filled = z <= uParams.x;
+        bool filled = z <= vParams.x;
         color = filled ? mix(vec3(1.0, 0.9, 0.2), vec3(1.0, 0.2, 0.1), z) : vec3(1.0);
         alpha *= filled ? 0.95 : 0.4;
     } else {
@@ -219,18 +225,13 @@ void main() {
 }
 )";
 
-static const char* kSkyVs = R"(
-out vec2 vNdc;
-void main() {
-    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
-    vNdc = p;
-    gl_Position = vec4(p, 1.0, 1.0);
-}
-)";
+// The sky is a grid over the screen, coloured at its corners: a smooth gradient needs no work per
+// pixel but the horizon's edge. Drawn last, at the far plane, where nothing else drew.
+static constexpr int kSkyColumns = 12, kSkyRows = 32;
 
-static const char* kSkyFs = R"(
-in vec2 vNdc;
-out vec4 fragColor;
+static const char* kSkyVs = R"(
+out vec3 vColor;
+out float vRayY;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
@@ -238,13 +239,30 @@ uniform vec2 uTan;
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform vec3 uSunDir;
+uniform ivec2 uGrid;
 void main() {
-    vec3 ray = normalize(uForward + uRight * vNdc.x * uTan.x + uUp * vNdc.y * uTan.y);
+    int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
+    const ivec2 corners[6] = ivec2[](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
+    ivec2 cell = ivec2(quad % uGrid.x, quad / uGrid.x) + corners[corner];
+    vec2 p = vec2(cell) / vec2(uGrid) * 2.0 - 1.0;
+    vec3 ray = uForward + uRight * p.x * uTan.x + uUp * p.y * uTan.y;
+    vRayY = ray.y;
+    ray = normalize(ray);
     float t = clamp(ray.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uZenith, pow(t, 0.6));
-    if (ray.y < 0.0) c = uHorizon * 0.92;
     c += vec3(1.0, 0.95, 0.8) * 0.25 * pow(max(dot(ray, uSunDir), 0.0), 12.0);
-    fragColor = vec4(c, 1.0);
+    vColor = c;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+static const char* kSkyFs = R"(
+in vec3 vColor;
+in float vRayY;
+out vec4 fragColor;
+uniform vec3 uHorizon;
+void main() {
+    fragColor = vec4(vRayY < 0.0 ? uHorizon * 0.92 : vColor, 1.0);
 }
 )";
 
@@ -300,7 +318,21 @@ SceneRenderer::~SceneRenderer() {
     if (skyVao) glDeleteVertexArrays(1, &skyVao);
     if (dynVao) glDeleteVertexArrays(1, &dynVao);
     if (dynVbo) glDeleteBuffers(1, &dynVbo);
-    if (crowdTexture) glDeleteTextures(1, &crowdTexture);
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    for (auto& [name, t] : textures) glDeleteTextures(1, &t);
+}
+
+static GLuint RepeatingTexture(int w, int h, const std::vector<uint8_t>& px) {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    return t;
 }
 
 bool SceneRenderer::Init(std::string& error) {
@@ -309,7 +341,8 @@ bool SceneRenderer::Init(std::string& error) {
         if (!programs[look].Build(kMeshVs, fs.c_str(), error)) return false;
     }
     if (!skyProgram.Build(kSkyVs, kSkyFs, error)) return false;
-    meshes.Init();
+    textures["crowd"] = RepeatingTexture(256, 128, CrowdPixels(256, 128));
+    if (!meshes.Init(textures, error)) return false;
     glGenVertexArrays(1, &skyVao);
     glGenVertexArrays(1, &dynVao);
     glBindVertexArray(dynVao);
@@ -317,19 +350,11 @@ bool SceneRenderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
     MeshLibrary::SetVertexLayout();
     glBindVertexArray(0);
-
-    const int w = 256, h = 128;
-    std::vector<uint8_t> px = CrowdPixels(w, h);
-    glGenTextures(1, &crowdTexture);
-    glBindTexture(GL_TEXTURE_2D, crowdTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    glGenBuffers(1, &instanceVbo);
     return true;
 }
+
+static float Length2(float a, float b) { return std::sqrt(a * a + b * b); }
 
 void SceneRenderer::AddMesh(Game& game, Entity& e) {
     const MeshRenderer& mr = *e.mesh;
@@ -357,39 +382,62 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
         useTint = true;
     }
     Pose pose = game.motion.At(e, stepShare);
-    Vec3 scale = pose.scale;
-    Vec3 pos = pose.position;
-    Mat4 model = Mat4::TRS(pos, pose.rotation, scale);
-    Item item{nullptr, model, tint, useTint, {0, 0, 0, 0}, (pos - cameraPosition).Length()};
-    if (mr.mesh == "pitch") {
-        float a = kPitchApron;
-        item.model = model * Mat4::Scaling({1 + 2 * a / std::max(scale.x, 1e-3f), 1, 1 + 2 * a / std::max(scale.z, 1e-3f)});
-        item.params[0] = scale.x;
-        item.params[1] = scale.z;
-        item.params[2] = a;
-        if (!groundFound) {
-            ground = pos.y;
+    const Vec3 s = pose.scale;
+    Mat4 model = Mat4::TRS(pose.position, pose.rotation, s);
+    float distance = (pose.position - cameraPosition).Length();
+    bool mirrored = model.Determinant3() < 0;
+    for (const GpuPart& p : *parts) {
+        const PartStyle& st = p.style;
+        Mat4 m = model;
+        float params[4] = {0, 0, 0, 0};
+        switch (st.params) {
+            case PartParams::None:
+                break;
+            case PartParams::FieldSize:
+                m = model * Mat4::Scaling({1 + 2 * st.apron / std::max(s.x, 1e-3f), 1, 1 + 2 * st.apron / std::max(s.z, 1e-3f)});
+                params[0] = s.x;
+                params[1] = s.z;
+                params[2] = st.apron;
+                break;
+            case PartParams::ScaleTiling:
+                params[0] = s.x / st.tileX;
+                params[1] = Length2(s.y, s.z) / st.tileY;
+                break;
+            case PartParams::FaceAspect:
+                params[0] = s.x;
+                params[1] = s.y;
+                break;
+            case PartParams::AnimatorCycle:
+                params[0] = -1;
+                if (e.animator && e.animator->enabled) {
+                    double start = e.animator->state.empty() ? e.CreatedAt() : e.animator->stateStartedAt;
+                    double t = std::max(0.0, game.time.time - start);
+                    params[0] = static_cast<float>(std::fmod(t, st.cycle) / st.cycle);
+                }
+                break;
+        }
+        if (st.ground && !groundFound) {
+            ground = pose.position.y;
             groundFound = true;
         }
-    } else if (mr.mesh == "stands") {
-        item.params[0] = scale.x / 16.0f;
-        item.params[1] = std::sqrt(scale.y * scale.y + scale.z * scale.z) / 8.0f;
-    } else if (mr.mesh == "board") {
-        item.params[0] = scale.x;
-        item.params[1] = scale.y;
-    } else if (mr.mesh == "arrow") {
-        item.params[0] = -1;
-        if (e.animator && e.animator->enabled) {
-            double start = e.animator->state.empty() ? e.CreatedAt() : e.animator->stateStartedAt;
-            double t = std::max(0.0, game.time.time - start);
-            item.params[0] = static_cast<float>(std::fmod(t, 1.0));
+        Item it{&p, {}, distance, mirrored};
+        DrawInstance& d = it.instance;
+        for (int r = 0; r < 3; r++) {
+            for (int c = 0; c < 4; c++) d.row[r][c] = m.m[c * 4 + r];
         }
-    }
-    for (const GpuPart& p : *parts) {
-        Item it = item;
-        it.part = &p;
-        it.useTint = item.useTint && p.tinted;
-        bool clear = p.transparent || (it.useTint && tint.a < 0.999f);
+        float nm[9];
+        m.NormalMatrix(nm);
+        for (int c = 0; c < 3; c++) {
+            for (int r = 0; r < 3; r++) d.normal[c][r] = nm[c * 3 + r];
+        }
+        bool colored = useTint && st.tinted;
+        d.color[0] = tint.r;
+        d.color[1] = tint.g;
+        d.color[2] = tint.b;
+        d.color[3] = tint.a;
+        for (int k = 0; k < 4; k++) d.params[k] = params[k];
+        d.useColor = colored ? 1.0f : 0.0f;
+        bool clear = st.transparent || (colored && tint.a < 0.999f);
         (clear ? see : opaque).push_back(it);
     }
 }
@@ -441,10 +489,11 @@ void SceneRenderer::DrawSky(Game& game, const Entity& cam, float aspect) {
     glUniform3f(skyProgram.Uniform("uHorizon"), hz.r, hz.g, hz.b);
     glUniform3f(skyProgram.Uniform("uZenith"), 0.22f, 0.5f, 0.9f);
     glUniform3f(skyProgram.Uniform("uSunDir"), kSunDir.x, kSunDir.y, kSunDir.z);
+    glUniform2i(skyProgram.Uniform("uGrid"), kSkyColumns, kSkyRows);
     glDepthMask(GL_FALSE);
     SetCulling(0);
     glBindVertexArray(skyVao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
     drawCalls++;
 }
 
@@ -468,20 +517,51 @@ GlProgram& SceneRenderer::Use(Look look) {
     return p;
 }
 
-void SceneRenderer::DrawItem(const Item& it) {
-    const GpuPart& p = *it.part;
-    GlProgram& prog = Use(p.look);
-    float nm[9];
-    it.model.NormalMatrix(nm);
-    glUniformMatrix4fv(prog.Uniform("uModel"), 1, GL_FALSE, it.model.m);
-    glUniformMatrix3fv(prog.Uniform("uNormalMat"), 1, GL_FALSE, nm);
-    glUniform4f(prog.Uniform("uTint"), it.tint.r, it.tint.g, it.tint.b, it.tint.a);
-    glUniform1f(prog.Uniform("uUseTint"), it.useTint ? 1.0f : 0.0f);
-    glUniform4fv(prog.Uniform("uParams"), 1, it.params);
-    // a mirroring scale turns the winding over
-    SetCulling(p.doubleSided ? 0 : it.model.Determinant3() < 0 ? 2 : 1);
+// Front to back: the groups in the order of their nearest copy, each group's copies nearest first,
+// so hidden pixels fail the depth test before they are shaded.
+void SceneRenderer::GroupOpaque() {
+    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    opaqueGroups.clear();
+    std::vector<std::vector<const Item*>> members;
+    for (const Item& it : opaque) {
+        size_t g = 0;
+        while (g < opaqueGroups.size() && (opaqueGroups[g].part != it.part || opaqueGroups[g].mirrored != it.mirrored)) g++;
+        if (g == opaqueGroups.size()) {
+            opaqueGroups.push_back({it.part, it.mirrored, 0, 0});
+            members.emplace_back();
+        }
+        members[g].push_back(&it);
+    }
+    for (size_t g = 0; g < opaqueGroups.size(); g++) {
+        opaqueGroups[g].first = instances.size();
+        opaqueGroups[g].count = members[g].size();
+        for (const Item* it : members[g]) instances.push_back(it->instance);
+    }
+}
+
+// Back to front, one after another; neighbours of the same part share a draw, which keeps
+// their order.
+void SceneRenderer::GroupSeeThrough() {
+    std::stable_sort(see.begin(), see.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
+    seeGroups.clear();
+    for (const Item& it : see) {
+        if (seeGroups.empty() || seeGroups.back().part != it.part || seeGroups.back().mirrored != it.mirrored) {
+            seeGroups.push_back({it.part, it.mirrored, instances.size(), 0});
+        }
+        seeGroups.back().count++;
+        instances.push_back(it.instance);
+    }
+}
+
+void SceneRenderer::DrawGroup(const Group& g) {
+    const GpuPart& p = *g.part;
+    Use(p.style.look);
+    SetCulling(p.style.doubleSided ? 0 : g.mirrored ? 2 : 1);
+    if (p.texture) glBindTexture(GL_TEXTURE_2D, p.texture);
     glBindVertexArray(p.vao);
-    glDrawElements(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
+    glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
     drawCalls++;
 }
 
@@ -523,14 +603,10 @@ void SceneRenderer::UploadDynamic(const Entity& cam) {
 
 void SceneRenderer::DrawDynamic(Look look, size_t first, size_t count) {
     if (count == 0) return;
-    GlProgram& prog = Use(look);
-    Mat4 identity;
-    float nm[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-    glUniformMatrix4fv(prog.Uniform("uModel"), 1, GL_FALSE, identity.m);
-    glUniformMatrix3fv(prog.Uniform("uNormalMat"), 1, GL_FALSE, nm);
-    glUniform1f(prog.Uniform("uUseTint"), 0.0f);
+    Use(look);
     SetCulling(0);
     glBindVertexArray(dynVao);
+    MeshLibrary::SetPlainInstance();
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(count));
     drawCalls++;
 }
@@ -574,20 +650,23 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
         glUniform1f(prog.Uniform("uFogStart"), rs.fogStart);
         glUniform1f(prog.Uniform("uFogEnd"), rs.fogEnd);
         glUniform3f(prog.Uniform("uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
-        glUniform1i(prog.Uniform("uCrowd"), 0);
+        glUniform1i(prog.Uniform("uTexture"), 0);
     }
     current = nullptr;
     culling = -1;
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, crowdTexture);
+
+    instances.clear();
+    GroupOpaque();
+    GroupSeeThrough();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance)), instances.data(), GL_STREAM_DRAW);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
-    // grouped by look to switch programs seldom
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.part->look < b.part->look; });
-    for (const Item& it : opaque) DrawItem(it);
+    for (const Group& g : opaqueGroups) DrawGroup(g);
     // the sky fills only what the opaque meshes left empty
     DrawSky(game, *cam, aspect);
     current = nullptr;
@@ -597,8 +676,7 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
     glDepthMask(GL_FALSE);
     UploadDynamic(*cam);
     DrawDynamic(Look::Shadow, 0, shadowVerts);
-    std::sort(see.begin(), see.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
-    for (const Item& it : see) DrawItem(it);
+    for (const Group& g : seeGroups) DrawGroup(g);
     DrawDynamic(Look::Particle, shadowVerts, dynamic.size() - shadowVerts);
 
     glDepthMask(GL_TRUE);

@@ -1,8 +1,11 @@
 #pragma once
 // Draws the world's 3D entities through the render camera (the active camera of greatest depth):
-// the sky, every active mesh renderer, contact shadows, see-through meshes back to front, and the
-// effect particles.
+// the opaque meshes front to back, one instanced draw per part of a mesh however many entities
+// show it; the sky where they left the frame empty; contact shadows; see-through meshes back to
+// front; and the effect particles. How a part draws is the part's own data (PartStyle): its look,
+// its parameters, its texture, its sides.
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -29,17 +32,18 @@ public:
     void Draw(Game& game, int width, int height);
     int DrawCalls() const { return drawCalls; }
 
-    // Grass beyond the field's lines, so the turf goes on behind the goal and past the touchlines.
-    static constexpr float kPitchApron = 30;
-
 private:
     struct Item {
         const GpuPart* part;
-        Mat4 model;
-        Color tint;
-        bool useTint;
-        float params[4];
+        DrawInstance instance;
         float distance;
+        bool mirrored;  // a mirroring scale turns the winding over
+    };
+    // Copies of one part drawn by one instanced call.
+    struct Group {
+        const GpuPart* part;
+        bool mirrored;
+        size_t first, count;  // in the instance buffer
     };
     struct Blob {
         Vec3 at;
@@ -50,7 +54,9 @@ private:
     void Collect(Game& game, Entity& e);
     void AddMesh(Game& game, Entity& e);
     void DrawSky(Game& game, const Entity& cam, float aspect);
-    void DrawItem(const Item& item);
+    void GroupOpaque();
+    void GroupSeeThrough();
+    void DrawGroup(const Group& g);
     void UploadDynamic(const Entity& cam);
     void DrawDynamic(Look look, size_t first, size_t count);
     void PushQuad(const Vec3& c, const Vec3& du, const Vec3& dv, const Color& col, float shape);
@@ -67,8 +73,11 @@ private:
     GlProgram skyProgram;
     GLuint skyVao = 0;
     GLuint dynVao = 0, dynVbo = 0;
-    GLuint crowdTexture = 0;
+    GLuint instanceVbo = 0;
+    std::map<std::string, GLuint> textures;  // by the names parts give
     std::vector<Item> opaque, see;
+    std::vector<Group> opaqueGroups, seeGroups;
+    std::vector<DrawInstance> instances;
     std::vector<Blob> blobs;
     std::vector<Particle> particles;
     std::vector<MeshVertex> dynamic;
