@@ -395,7 +395,7 @@ TEST_F(LevelFlowTest, AMissSaysWhatHappened) {
     } cases[] = {
         {"at the keeper", 1, 0, {0, 2.9f, 0}, 2, "MissSave"},
         {"wide", 1, 0, {40, 2.9f, 0}, 2, "MissWide"},
-        {"over", 1, 0, {0, 2.9f, 0}, 60, "MissOver"},
+        {"over", 1, 0, {0, 2.9f, 0}, 120, "MissOver"},  // held to the full lift at the part's charge rate
         {"into the wall", 2, 0, {}, 23, "MissBlock"},  // at chest height through a wall member, jumping or not
     };
     for (const Case& c : cases) {
