@@ -478,11 +478,14 @@ static bool ParseWidget(const json& j, const std::string& where, Widget& w, std:
     else if (align == "right") w.align = TextAlign::Right;
     else if (!align.empty() && align != "center") r.Fail("align", "expected left, center or right");
     r.Bool("rightToLeft", w.rightToLeft);
+    r.Bool("bestFit", w.bestFit);
     r.Bool("interactable", w.interactable);
     ParseBinding(r, "onClick", w.onClick, here, error);
     ParseBinding(r, "onDown", w.onDown, here, error);
     ParseBinding(r, "onUp", w.onUp, here, error);
     ParseBinding(r, "onValueChanged", w.onValueChanged, here, error);
+    r.Int("characterLimit", w.characterLimit);
+    if (w.characterLimit < 0) r.Fail("characterLimit", "expected 0 or more");
     r.Float("scrollPosition", w.scrollPosition);
     r.Float("contentHeight", w.contentHeight);
     r.Int("sortOrder", w.sortOrder);

@@ -28,6 +28,7 @@ Game::Game(const GameOptions& o)
       activity(log),
       options(o) {
     time.localNow = o.start;
+    http.caFile = o.backendCaFile;
     links.launchUrl = o.launchUrl;
     if (options.contentDir.empty()) {
         options.contentDir = DefaultContentDir();
@@ -99,6 +100,7 @@ void Game::Tick(float realDelta) {
 
     ui.Layout(world, display.screenWidth, display.screenHeight);
     ui.HandlePointer(*this);
+    ui.HandleTyping(*this);
 
     http.Dispatch();
     links.Dispatch();

@@ -53,6 +53,7 @@ struct GameOptions {
     DateTime start;           // the device's local date-time at the first frame
     Log::Sink logSink;        // empty: stderr
     std::string backendAddress;  // the backend's base address; empty: none configured
+    std::string backendCaFile;   // a certificate (PEM) the backend's TLS may chain to, besides the system's
     std::string launchUrl;       // the link the game was started with
     int versionCode = 1;         // the app's version code, reported at launch
     bool offline = false;        // the device reports no internet, whatever it has

@@ -56,6 +56,15 @@ void Http::Start() {
 }
 
 void Http::Send(HttpRequest request, HttpHandler handler) {
+    if (answerer) {
+        HttpAnswer a = answerer(request);
+        std::lock_guard<std::mutex> lock(mutex);
+        done.emplace_back(std::move(handler), std::move(a));
+        inFlight++;
+        attempts++;
+        answered.notify_all();
+        return;
+    }
     auto job = std::make_shared<Job>();
     job->request = std::move(request);
     job->handler = std::move(handler);

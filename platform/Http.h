@@ -58,6 +58,9 @@ public:
     int Attempts() const;  // attempts started since the client was made
 
     std::string caFile;  // extra trusted certificate (PEM); empty: the system's store
+    // When set, answers every request in place of the network (the fuzz target of the answer
+    // handlers): called in Send, its answer dispatched like one from a server.
+    std::function<HttpAnswer(const HttpRequest&)> answerer;
 
 private:
     struct Job;

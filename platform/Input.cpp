@@ -1,11 +1,15 @@
 #include "platform/Input.h"
 
-void Input::QueuePointerDown(int button, float x, float y) { queue.push_back({Event::PointerDown, button, Key::Escape, x, y}); }
-void Input::QueuePointerUp(int button, float x, float y) { queue.push_back({Event::PointerUp, button, Key::Escape, x, y}); }
-void Input::QueuePointerMove(float x, float y) { queue.push_back({Event::PointerMove, 0, Key::Escape, x, y}); }
-void Input::QueueKeyDown(Key k) { queue.push_back({Event::KeyDown, 0, k, 0, 0}); }
-void Input::QueueKeyUp(Key k) { queue.push_back({Event::KeyUp, 0, k, 0, 0}); }
-void Input::QueueWheel(float dy) { queue.push_back({Event::Wheel, 0, Key::Escape, 0, dy}); }
+void Input::QueuePointerDown(int button, float x, float y) { queue.push_back({Event::PointerDown, button, Key::Escape, x, y, {}}); }
+void Input::QueuePointerUp(int button, float x, float y) { queue.push_back({Event::PointerUp, button, Key::Escape, x, y, {}}); }
+void Input::QueuePointerMove(float x, float y) { queue.push_back({Event::PointerMove, 0, Key::Escape, x, y, {}}); }
+void Input::QueueKeyDown(Key k) { queue.push_back({Event::KeyDown, 0, k, 0, 0, {}}); }
+void Input::QueueKeyUp(Key k) { queue.push_back({Event::KeyUp, 0, k, 0, 0, {}}); }
+void Input::QueueWheel(float dy) { queue.push_back({Event::Wheel, 0, Key::Escape, 0, dy, {}}); }
+
+void Input::QueueText(const std::string& utf8) {
+    queue.push_back({Event::Text, 0, Key::Escape, 0, 0, utf8});
+}
 
 void Input::BeginFrame() {
     for (const Event& e : queue) {
@@ -42,6 +46,9 @@ void Input::BeginFrame() {
             case Event::Wheel:
                 wheel += e.y;
                 break;
+            case Event::Text:
+                typed += e.text;
+                break;
         }
     }
     queue.clear();
@@ -53,6 +60,7 @@ void Input::EndFrame() {
     keysDown.clear();
     keysUp.clear();
     wheel = 0;
+    typed.clear();
 }
 
 void Input::ClearFrame() {

@@ -3,11 +3,12 @@
 // this frame's "down" and "up" at the start of the next frame.
 
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/Widget.h"
 
-enum class Key { Escape, A, S, F11, Return, Space, Left, Right, Up, Down };  // Escape is Back
+enum class Key { Escape, A, S, F11, Return, Space, Left, Right, Up, Down, Backspace };  // Escape is Back
 
 class Input {
 public:
@@ -21,6 +22,7 @@ public:
     void QueueKeyDown(Key k);
     void QueueKeyUp(Key k);
     void QueueWheel(float dy);
+    void QueueText(const std::string& utf8);  // characters typed (the keyboard's text, not its keys)
 
     void BeginFrame();  // applies the queue
     void EndFrame();    // clears this frame's edges
@@ -34,13 +36,15 @@ public:
     bool GetKey(Key k) const { return keysHeld.count(k) > 0; }
     bool GetKeyUp(Key k) const { return keysUp.count(k) > 0; }
     float Wheel() const { return wheel; }
+    const std::string& Typed() const { return typed; }  // this frame's typed text
 
 private:
     struct Event {
-        enum Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Wheel } kind;
+        enum Kind { PointerDown, PointerUp, PointerMove, KeyDown, KeyUp, Wheel, Text } kind;
         int button = 0;
         Key key = Key::Escape;
         float x = 0, y = 0;
+        std::string text;
     };
 
     std::vector<Event> queue;
@@ -50,4 +54,5 @@ private:
     Vec2 position;
     std::set<Key> keysDown, keysHeld, keysUp;
     float wheel = 0;
+    std::string typed;
 };

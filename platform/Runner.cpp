@@ -23,7 +23,10 @@ static const size_t kMaxLineBytes = 64 * 1024;
 static std::string Dump(const ojson& j) { return j.dump(-1, ' ', false, ojson::error_handler_t::replace); }
 
 Runner::Runner(const Options& o) : options(o) {
-    out = [](const ojson& j) { std::printf("%s\n", Dump(j).c_str()); };
+    out = [](const ojson& j) {
+        std::printf("%s\n", Dump(j).c_str());
+        std::fflush(stdout);  // a driver on the other end of a pipe reads each line as it comes
+    };
     GameOptions g;
     g.seed = o.seed;
     g.contentDir = o.contentDir;
@@ -31,6 +34,7 @@ Runner::Runner(const Options& o) : options(o) {
     g.start = o.start;
     g.offline = o.offline;
     g.backendAddress = o.backendAddress;
+    g.backendCaFile = o.backendCaFile;
     g.launchUrl = o.launchUrl;
     if (o.quietLog) g.logSink = [](const std::string&) {};
     game = std::make_unique<Game>(g);
@@ -77,7 +81,7 @@ static bool ParseKey(const std::string& name, Key& k) {
     static const std::map<std::string, Key> names = {
         {"Escape", Key::Escape}, {"Back", Key::Escape}, {"A", Key::A},         {"S", Key::S},
         {"F11", Key::F11},       {"Return", Key::Return}, {"Space", Key::Space}, {"Left", Key::Left},
-        {"Right", Key::Right},   {"Up", Key::Up},         {"Down", Key::Down}};
+        {"Right", Key::Right},   {"Up", Key::Up},         {"Down", Key::Down}, {"Backspace", Key::Backspace}};
     auto it = names.find(name);
     if (it == names.end()) return false;
     k = it->second;
@@ -184,7 +188,19 @@ bool Runner::Execute(const std::string& text, std::string& error) {
         int button = which == "primary" ? Input::kPrimary : Input::kSecondary;
         if (cmd == "press") g.input.QueuePointerDown(button, static_cast<float>(x), static_cast<float>(y));
         else g.input.QueuePointerUp(button, static_cast<float>(x), static_cast<float>(y));
-    } else if (cmd == "press_on" || cmd == "release_on" || cmd == "click") {
+    } else if (cmd == "move") {
+        double x, y;
+        if (!number(x) || !number(y) || !noMore()) return false;
+        g.input.QueuePointerMove(static_cast<float>(x), static_cast<float>(y));
+    } else if (cmd == "wheel") {
+        double dy;
+        if (!number(dy) || !noMore()) return false;
+        if (std::fabs(dy) > 1000) {
+            error = "wheel: at most 1000 notches";
+            return false;
+        }
+        g.input.QueueWheel(static_cast<float>(dy));
+    } else if (cmd == "press_on" || cmd == "release_on" || cmd == "click" || cmd == "move_on") {
         std::string path = Rest(in);
         Vec2 p;
         if (path.empty()) {
@@ -195,7 +211,8 @@ bool Runner::Execute(const std::string& text, std::string& error) {
             error = cmd + ": " + error;
             return false;
         }
-        if (cmd == "press_on") g.input.QueuePointerDown(Input::kPrimary, p.x, p.y);
+        if (cmd == "move_on") g.input.QueuePointerMove(p.x, p.y);
+        else if (cmd == "press_on") g.input.QueuePointerDown(Input::kPrimary, p.x, p.y);
         else if (cmd == "release_on") g.input.QueuePointerUp(Input::kPrimary, p.x, p.y);
         else {
             g.input.QueuePointerDown(Input::kPrimary, p.x, p.y);
@@ -215,6 +232,13 @@ bool Runner::Execute(const std::string& text, std::string& error) {
         if (cmd == "key") Frames(1);
         if (cmd == "key_up" || cmd == "key") g.input.QueueKeyUp(k);
         if (cmd == "key") Frames(1);
+    } else if (cmd == "type") {
+        std::string typed = Rest(in);
+        if (typed.empty()) {
+            error = "type: expected the text to type";
+            return false;
+        }
+        g.input.QueueText(typed);
     } else if (cmd == "seed_next_load") {
         double seed;
         if (!number(seed) || !noMore()) return false;
@@ -271,6 +295,8 @@ bool Runner::Execute(const std::string& text, std::string& error) {
         }
         g.ui.Layout(g.world, g.display.screenWidth, g.display.screenHeight);
         Emit({{"cmd", "print"}, {"entity", EntityStateJson(g, *e)}});
+    } else if (cmd == "expect" || cmd == "expect_pref") {
+        if (!Expect(cmd, Rest(in), error)) return false;
     } else if (cmd == "scene") {
         if (!noMore()) return false;
         Emit({{"cmd", "scene"}, {"name", g.scenes.ActiveName()}, {"index", g.scenes.ActiveIndex()}});
@@ -379,6 +405,64 @@ bool Runner::Execute(const std::string& text, std::string& error) {
         Emit({{"cmd", "activity"}, {"started", list}});
     } else {
         error = "unknown command '" + cmd + "'";
+        return false;
+    }
+    return true;
+}
+
+// "expect PATH WHAT OP VALUE" and "expect_pref KEY OP VALUE": the line fails unless the state
+// compares so. WHAT is active, text, interactable, material, children or TYPE.FIELD of a behaviour; OP is
+// == or !=; VALUE is a JSON value, or else text.
+bool Runner::Expect(const std::string& cmd, const std::string& rest, std::string& error) {
+    std::istringstream in(rest);
+    std::string path, what, op;
+    bool pref = cmd == "expect_pref";
+    if (!(in >> path) || (!pref && !(in >> what)) || !(in >> op) || (op != "==" && op != "!=")) {
+        error = pref ? "expect_pref: expected KEY ==|!= VALUE" : "expect: expected PATH WHAT ==|!= VALUE";
+        return false;
+    }
+    std::string text = Rest(in);
+    ojson want = ojson::parse(text, nullptr, false);
+    if (want.is_discarded()) want = text;
+    Game& g = *game;
+    ojson have;
+    if (pref) {
+        if (path == "Token") {
+            error = "expect_pref: the token is never shown";
+            return false;
+        }
+        if (want.is_number_integer()) have = g.Prefs().GetInt(path);
+        else if (want.is_number()) have = g.Prefs().GetFloat(path);
+        else if (want.is_boolean()) have = g.Prefs().HasKey(path);
+        else have = g.Prefs().GetString(path);
+    } else {
+        Entity* e = g.world.FindPath(path);
+        if (!e) {
+            error = "expect: no entity '" + path + "'";
+            return false;
+        }
+        g.ui.Layout(g.world, g.display.screenWidth, g.display.screenHeight);
+        ojson state = EntityStateJson(g, *e);
+        size_t dot = what.find('.');
+        if (what == "active") have = state["active"];
+        else if (what == "children") have = e->ChildCount();
+        else if ((what == "text" || what == "interactable") && state.contains("widget")) have = state["widget"][what];
+        else if (what == "material" && state.contains("mesh")) have = state["mesh"]["material"];
+        else if (dot != std::string::npos) {
+            for (const ojson& b : state["behaviours"]) {
+                if (b["type"] == what.substr(0, dot) && b["fields"].contains(what.substr(dot + 1))) {
+                    have = b["fields"][what.substr(dot + 1)];
+                }
+            }
+        }
+        if (have.is_null() && !want.is_null()) {
+            error = "expect: '" + path + "' has no " + what;
+            return false;
+        }
+    }
+    if ((have == want) != (op == "==")) {
+        error = cmd + ": " + path + (pref ? "" : " " + what) + " is " + Dump(have) + (op == "==" ? ", not " : ", expected other than ") +
+                Dump(want);
         return false;
     }
     return true;

@@ -26,6 +26,7 @@ public:
         // Adds the game's behaviour types to a new Game before it boots.
         std::function<void(BehaviourTypes&)> registerTypes;
         std::string backendAddress;  // the backend's base address; empty: none
+        std::string backendCaFile;   // a certificate the backend's TLS may chain to
         std::string launchUrl;       // the link the game was started with
         bool openBrowser = false;    // addresses really open in the browser (else only recorded)
         std::string linkSocket;      // listen here for the links of a second start; empty: not
@@ -56,6 +57,7 @@ public:
 
 private:
     bool AdCommand(std::istringstream& in, std::string& error);  // RunnerAds.cpp
+    bool Expect(const std::string& cmd, const std::string& rest, std::string& error);
     bool ScreenPoint(const std::string& path, Vec2& p, std::string& error);
     void Emit(nlohmann::ordered_json j);
 

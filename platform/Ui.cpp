@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/Game.h"
+#include "platform/Text.h"
 
 static Rect Place(const Widget& w, const Rect& p, float scale) {
     float x0 = p.x + p.w * w.anchorMin.x + w.offsetMin.x * scale;
@@ -85,6 +86,9 @@ void Ui::HandlePointer(Game& game) {
         Entity* hit = HitTest(p.x, p.y);
         overUi = hit && !(hit->widget->kind == WidgetKind::TouchArea);
         pressed = hit ? hit->Id() : EntityId{};
+        bool field = hit && hit->widget->kind == WidgetKind::InputField && hit->widget->interactable;
+        if (!field && world.Get(focused)) EndEdit(game);
+        focused = field ? hit->Id() : EntityId{};
         if (hit && hit->widget->kind == WidgetKind::Button && hit->widget->interactable) {
             hit->widget->pressed = true;
         }
@@ -128,6 +132,60 @@ void Ui::HandlePointer(Game& game) {
     }
 }
 
+Entity* Ui::Focused(World& world) const {
+    Entity* e = world.Get(focused);
+    return e && e->ActiveInHierarchy() && e->widget && e->widget->interactable ? e : nullptr;
+}
+
+static const int kDefaultCharacterLimit = 64;
+
+// Appends the typed characters that fit, leaving out control characters.
+static void Append(std::string& text, const std::string& typed, int limit) {
+    if (!IsValidUtf8(typed)) return;
+    int count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    for (size_t i = 0; i < typed.size();) {
+        size_t n = 1;
+        unsigned char c = static_cast<unsigned char>(typed[i]);
+        if (c >= 0xF0) n = 4;
+        else if (c >= 0xE0) n = 3;
+        else if (c >= 0xC0) n = 2;
+        bool control = c < 0x20 || c == 0x7F || (c == 0xC2 && static_cast<unsigned char>(typed[i + 1]) < 0xA0);
+        if (!control) {
+            if (count >= limit) return;
+            text.append(typed, i, n);
+            count++;
+        }
+        i += n;
+    }
+}
+
+static void EraseLast(std::string& text) {
+    while (!text.empty()) {
+        unsigned char c = static_cast<unsigned char>(text.back());
+        text.pop_back();
+        if ((c & 0xC0) != 0x80) return;
+    }
+}
+
+void Ui::EndEdit(Game& game) {
+    Entity* e = Focused(game.world);
+    focused = {};
+    if (e && e->widget->onValueChanged.IsSet()) Call(game, e->widget->onValueChanged);
+}
+
+void Ui::HandleTyping(Game& game) {
+    Entity* e = Focused(game.world);
+    if (!e) {
+        focused = {};
+        return;
+    }
+    Widget& w = *e->widget;
+    Append(w.text, game.input.Typed(), w.characterLimit > 0 ? w.characterLimit : kDefaultCharacterLimit);
+    if (game.input.GetKeyDown(Key::Backspace)) EraseLast(w.text);
+    if (game.input.GetKeyDown(Key::Return)) EndEdit(game);
+}
+
 void Ui::SetScroll(Game& game, Entity& sv, float position) {
     if (!sv.widget) return;
     float clamped = Clamp01(position);
@@ -155,6 +213,7 @@ bool Ui::Call(Game& game, const Binding& b) {
 void Ui::Reset() {
     pressed = {};
     dragging = {};
+    focused = {};
     overUi = false;
     drawOrder.clear();
 }

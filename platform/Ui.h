@@ -23,6 +23,10 @@ public:
     // The topmost active widget under the point that takes the pointer.
     Entity* HitTest(float x, float y) const;
     void HandlePointer(Game& game);
+    // Typed text and Backspace go to the focused text field; Return ends the edit.
+    void HandleTyping(Game& game);
+    // The text field a press gave the keyboard to, if any.
+    Entity* Focused(World& world) const;
     bool PointerOverUi() const { return overUi; }
 
     // Calls the binding's method on its target. False when there is nothing to call.
@@ -35,10 +39,12 @@ public:
 
 private:
     void LayoutChildren(Entity& e, const Rect& parent, float scale);
+    void EndEdit(Game& game);
 
     std::vector<Entity*> drawOrder;
     EntityId pressed;
     EntityId dragging;
+    EntityId focused;
     float dragLastY = 0;
     bool overUi = false;
 };

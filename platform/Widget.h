@@ -61,6 +61,7 @@ struct Widget {
     float fontSize = 36;
     TextAlign align = TextAlign::Center;
     bool rightToLeft = false;    // Persian texts
+    bool bestFit = false;        // Text: shrinks to stay in its box rather than wrap out of it
 
     bool interactable = true;
     Binding onClick;             // Button
@@ -68,6 +69,7 @@ struct Widget {
     Binding onUp;                // TouchArea
     Binding onValueChanged;      // ScrollView, InputField
 
+    int characterLimit = 0;      // InputField: characters it takes; 0 for the default
     float scrollPosition = 1;    // ScrollView, normalised
     float contentHeight = 0;     // ScrollView, reference pixels
     int sortOrder = 0;           // Canvas: canvases draw in this order, lowest first

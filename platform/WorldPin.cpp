@@ -26,7 +26,8 @@ void WorldPin::Place() {
     Entity* cam = game.MainCamera();
     int sw = game.display.screenWidth, sh = game.display.screenHeight;
     float scale = std::min(sw / Ui::kReferenceWidth, sh / Ui::kReferenceHeight);
-    if (!target || !cam || scale <= 0) return;
+    // a view drawn by another camera (the upgrade pitch, the kit stage) hides the main one
+    if (!target || !cam || cam != game.RenderCamera() || scale <= 0) return;
     Vec3 p = target->Position() + Offset;
     if ((p - cam->Position()).Length() > maxDistance) return;
     Vec2 c, edge;

@@ -72,12 +72,16 @@ bool BackendConfig::Load(const std::string& path, std::string& error) {
         get("signInLink", signInLink);
         get("outbox", outbox);
         get("boardRows", boardRows);
+        get("fixedUnixTime", fixedUnixTime);
+        get("tlsCertificate", tlsCertificate);
+        get("tlsKey", tlsKey);
     } catch (const std::exception& e) {
         error = path + ": " + e.what();
         return false;
     }
-    if (utcOffsetMinutes < -14 * 60 || utcOffsetMinutes > 14 * 60 || boardRows < 1 || boardRows > 1000) {
-        error = path + ": utcOffsetMinutes or boardRows out of range";
+    if (utcOffsetMinutes < -14 * 60 || utcOffsetMinutes > 14 * 60 || boardRows < 1 || boardRows > 1000 ||
+        fixedUnixTime < 0 || fixedUnixTime > 253402300799) {
+        error = path + ": utcOffsetMinutes, boardRows or fixedUnixTime out of range";
         return false;
     }
     return true;
@@ -156,12 +160,22 @@ const char* kConsentPage = R"(<!doctype html>
 
 // ---- the server
 
+// Plain HTTP, or TLS when the config names a certificate and its key.
+static std::unique_ptr<httplib::Server> MakeServer(const BackendConfig& c) {
+    if (c.tlsCertificate.empty() && c.tlsKey.empty()) return std::make_unique<httplib::Server>();
+    return std::make_unique<httplib::SSLServer>(c.tlsCertificate.c_str(), c.tlsKey.c_str());
+}
+
 Backend::Backend(std::unique_ptr<Store> s, BackendConfig c)
-    : config(std::move(c)), store(std::move(s)), http(std::make_unique<httplib::Server>()) {
+    : config(std::move(c)), store(std::move(s)), http(MakeServer(config)) {
     clock = [] {
         return static_cast<int64_t>(
             std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count());
     };
+    if (config.fixedUnixTime > 0) {
+        int64_t t = config.fixedUnixTime;
+        clock = [t] { return t; };
+    }
     Routes();
 }
 
@@ -187,6 +201,7 @@ std::string Backend::TimeText(int64_t t) const {
 }
 
 int Backend::Start(const std::string& host, int wanted) {
+    if (!http->is_valid()) return -1;  // a certificate or key that could not be read
     port = wanted == 0 ? http->bind_to_any_port(host) : (http->bind_to_port(host, wanted) ? wanted : -1);
     if (port < 0) return -1;
     thread = std::thread([this] { http->listen_after_bind(); });
@@ -194,6 +209,7 @@ int Backend::Start(const std::string& host, int wanted) {
 }
 
 bool Backend::Listen(const std::string& host, int wanted) {
+    if (!http->is_valid()) return false;
     port = wanted;
     return http->listen(host, wanted);
 }
@@ -391,14 +407,11 @@ void Backend::Routes() {
                store->PutSecret("phone:" + id, phone + " " + Sha256Hex(code), now() + 600);
                if (!config.outbox.empty()) {
                    int fd = ::open(config.outbox.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
-                   if (fd >= 0) {
-                       std::string line = phone + " " + code + "\n";
-                       if (::write(fd, line.data(), line.size()) < 0) {
-                           ::close(fd);
-                           throw Bad{503, "cannot send the code"};
-                       }
-                       ::close(fd);
-                   }
+                   if (fd < 0) throw Bad{503, "cannot send the code"};
+                   std::string line = phone + " " + code + "\n";
+                   bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+                   ::close(fd);
+                   if (!written) throw Bad{503, "cannot send the code"};
                }
                Reply(res, 200, ojson::object());
            }));

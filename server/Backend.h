@@ -1,6 +1,7 @@
 #pragma once
 // The reference backend: every operation the game's backend client speaks, over HTTP on one
-// address (put it behind a TLS reverse proxy for real players; see the README). Requests are
+// address (put it behind a TLS reverse proxy for real players, or give it a certificate; see the
+// README). Requests are
 // checked for size, types and ranges; a bad one gets a 4xx. Tokens and codes are random and
 // only their SHA-256 is stored.
 
@@ -35,6 +36,9 @@ struct BackendConfig {
     std::string signInLink = "zentrovale://signin";  // the consent page sends the player back here
     std::string outbox;  // verification codes are appended here (the SMS gateway's stand-in)
     int boardRows = 100;
+    std::string tlsCertificate;  // PEM files: with both set the server speaks HTTPS itself
+    std::string tlsKey;
+    int64_t fixedUnixTime = 0;  // a server clock that stands still there (demos, tests); 0: the real one
 
     // A JSON file with any of the fields above; false with the reason on a bad file.
     bool Load(const std::string& path, std::string& error);

@@ -30,7 +30,8 @@ static void Usage() {
                  "usage: zentrovale [--headless] [--script FILE|-] [--seed N] [--data-dir DIR]\n"
                  "                  [--date \"yyyy-MM-dd HH:mm:ss\"] [--content DIR] [--quiet]\n"
                  "                  [--offline]\n"
-                 "                  [--screenshot OUT.png [--window]] [--backend URL] ['zentrovale://signin?CODE']\n");
+                 "                  [--screenshot OUT.png [--window]] [--backend URL [--backend-ca FILE]]\n"
+                 "                  ['zentrovale://signin?CODE']\n");
 }
 
 // What the game shows without a window: the start-up sequence into the menu.
@@ -131,6 +132,8 @@ int main(int argc, char** argv) {
             showWindow = true;
         } else if (a == "--backend") {
             options.backendAddress = value("--backend");
+        } else if (a == "--backend-ca") {
+            options.backendCaFile = value("--backend-ca");
         } else if (a.find("://") != std::string::npos && a[0] != '-') {
             options.launchUrl = a;  // a deep link (the desktop entry passes it)
         } else if (a == "--quiet") {
@@ -151,6 +154,10 @@ int main(int argc, char** argv) {
         const char* env = std::getenv("ZENTROVALE_BACKEND");
         if (env && *env) options.backendAddress = env;
     }
+    if (options.backendCaFile.empty()) {
+        const char* env = std::getenv("ZENTROVALE_BACKEND_CA");
+        if (env && *env) options.backendCaFile = env;
+    }
     Paths paths = options.dataDir.empty() ? Paths::FromEnvironment() : Paths::Under(options.dataDir);
 
     // A game already runs for this user: hand it the link and end.
@@ -168,7 +175,15 @@ int main(int argc, char** argv) {
         MakePrivateDirs(paths.dataDir);
         std::unique_ptr<Store> store = OpenStore("sqlite:" + paths.dataDir + "/backend.db", error);
         if (store) {
-            embedded = std::make_unique<Backend>(std::move(store), BackendConfig{});
+            BackendConfig config;
+            config.outbox = paths.dataDir + "/phone-outbox.txt";  // where the phone codes "arrive"
+            std::string configFile = paths.configDir + "/backend.json";  // optional, as zentrovale-server's --config
+            if (std::filesystem::exists(configFile) && !config.Load(configFile, error)) {
+                std::fprintf(stderr, "zentrovale: %s (the backend's defaults apply)\n", EscapeForTerminal(error).c_str());
+                config = BackendConfig{};
+                config.outbox = paths.dataDir + "/phone-outbox.txt";
+            }
+            embedded = std::make_unique<Backend>(std::move(store), config);
             int port = embedded->Start("127.0.0.1", 0);
             if (port > 0) options.backendAddress = "http://127.0.0.1:" + std::to_string(port) + "/";
         }
@@ -207,6 +222,7 @@ int main(int argc, char** argv) {
 #if ZV_HAVE_DESKTOP
             if (!dateGiven) options.start = LocalNow();
             options.seed = StartSeed(seedGiven, options.seed, true);
+            std::fprintf(stderr, "zentrovale: seed %llu\n", static_cast<unsigned long long>(options.seed));
             options.openBrowser = true;
             options.linkSocket = linkSocket;
             int code = DesktopApp::RunWindowed(options);

@@ -46,10 +46,12 @@ def box_collider(size, center=(0, 0, 0), trigger=False):
     return c
 
 
-def text(name, rect, value, size=40, active=True, color=(1, 1, 1, 1), align=None, hide_after=None):
+def text(name, rect, value, size=40, active=True, color=(1, 1, 1, 1), align=None, hide_after=None, fit=False):
     w = {"kind": "text", "rect": list(rect), "text": value, "fontSize": size, "color": list(color)}
     if align:
         w["align"] = align
+    if fit:
+        w["bestFit"] = True  # shrinks to one line rather than wrapping out of its box
     e = {"name": name, "widget": w}
     if not active:
         e["active"] = False

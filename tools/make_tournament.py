@@ -104,7 +104,7 @@ def tournament_ui():
     record = ui_panels.run_panel("Panelsessionrecord", "Run over", "Tour", [
         ("Menu", "Menu", "SendScoreAndReturnHome", {"color": ui_panels.GREY}),
         ("Again", "Play again", "RestartTour", {})])
-    children = ([goals, clock, coin, heart, captions, ui_panels.anti_tap(), ui_panels.pause_button("BtnPause"),
+    children = ([goals, clock, ui_panels.monitor(), coin, heart, captions, ui_panels.anti_tap(), ui_panels.pause_button("BtnPause"),
                  ui_panels.continue_panel()] + ui_panels.shops() + [pause, record, ui_panels.loading()]
                 + ui_panels.connection_parts())
     fields = {"timer": C + "Clock/timer", "GoalNumber": C + "Goals/GoalNumber",

@@ -1,5 +1,6 @@
 // zentrovale-server: the game's reference backend on its own.
 //   zentrovale-server --store sqlite:PATH|redis:SOCKET_OR_HOST:PORT [--host H] [--port N] [--config FILE]
+//                     [--outbox FILE] [--tls-cert PEM --tls-key PEM]
 
 #include <csignal>
 #include <cstdio>
@@ -15,7 +16,7 @@ static void OnSignal(int) {
 }
 
 int main(int argc, char** argv) {
-    std::string storeSpec, host = "127.0.0.1", configPath;
+    std::string storeSpec, host = "127.0.0.1", configPath, outbox, cert, key;
     int port = 8080;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -30,10 +31,13 @@ int main(int argc, char** argv) {
         else if (a == "--host") host = value();
         else if (a == "--port") port = std::atoi(value().c_str());
         else if (a == "--config") configPath = value();
+        else if (a == "--outbox") outbox = value();
+        else if (a == "--tls-cert") cert = value();
+        else if (a == "--tls-key") key = value();
         else {
             std::fprintf(stderr,
                          "usage: zentrovale-server --store sqlite:PATH|redis:SOCKET_OR_HOST:PORT [--host H] [--port N] "
-                         "[--config FILE]\n");
+                         "[--config FILE] [--outbox FILE] [--tls-cert PEM --tls-key PEM]\n");
             return 2;
         }
     }
@@ -47,6 +51,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "zentrovale-server: %s\n", error.c_str());
         return 2;
     }
+    if (!outbox.empty()) config.outbox = outbox;
+    if (!cert.empty()) config.tlsCertificate = cert;
+    if (!key.empty()) config.tlsKey = key;
+    if (config.outbox.empty()) {
+        std::fprintf(stderr, "zentrovale-server: no --outbox: phone verification codes are not delivered\n");
+    }
     std::unique_ptr<Store> store = OpenStore(storeSpec, error);
     if (!store) {
         std::fprintf(stderr, "zentrovale-server: %s\n", error.c_str());
@@ -58,10 +68,12 @@ int main(int argc, char** argv) {
     std::signal(SIGTERM, OnSignal);
     int bound = backend.Start(host, port);
     if (bound < 0) {
-        std::fprintf(stderr, "zentrovale-server: cannot listen on %s:%d\n", host.c_str(), port);
+        std::fprintf(stderr, "zentrovale-server: cannot listen on %s:%d%s\n", host.c_str(), port,
+                     config.tlsCertificate.empty() ? "" : " (or the certificate and key cannot be read)");
         return 1;
     }
-    std::printf("zentrovale-server: listening on http://%s:%d/\n", host.c_str(), bound);
+    std::printf("zentrovale-server: listening on %s://%s:%d/\n", config.tlsCertificate.empty() ? "http" : "https",
+                host.c_str(), bound);
     std::fflush(stdout);
     while (backend.Port() >= 0 && running) {
         pause();  // until a signal stops it

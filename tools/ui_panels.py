@@ -187,7 +187,7 @@ def level_fields():
 def own_row(name, rect, at):
     """The player's own row on a board: the parts of the LeaderboardRow template. at: its path."""
     w = rect[2]
-    parts = [text("Rank", (0, 0, 60, 95), "", 34), text("Name", (65, 0, 240, 95), "", 30, align="left"),
+    parts = [text("Rank", (0, 0, 60, 95), "", 34), text("Name", (65, 0, 240, 95), "", 30, align="left", fit=True),
              text("Score", (310, 0, 80, 95), "", 34), text("Min", (390, 0, 45, 95), "00", 28),
              text("Colon", (433, 0, 10, 95), ":", 28), text("Sec", (443, 0, 45, 95), "00", 28),
              panel("Reward", (w - 68, 22, 64, 52), (0.55, 0.42, 0.05, 1), sprite="pill",
@@ -229,9 +229,10 @@ def board_panel(name, title, cup, buttons):
     return p
 
 
-def field(name, rect, hint):
+def field(name, rect, hint, limit):
+    """A text field: a click gives it the keyboard, Return or a click elsewhere ends the edit."""
     return {"name": name, "widget": {"kind": "input", "rect": list(rect), "text": "", "fontSize": 36,
-                                     "color": [1, 1, 1, 1], "sprite": "rounded"},
+                                     "color": [1, 1, 1, 1], "sprite": "rounded", "characterLimit": limit},
             "children": [text("Hint", (0, -40, rect[2], 36), hint, 24, color=GREY)]}
 
 
@@ -244,10 +245,10 @@ def cup_entry_panel():
         text("Why", (20, 0, 560, 100), "Verify your phone number once to enter the Cup.", 28),
         button("Go", (150, 140, 300, 100), "Register", "OpenPhoneNumber", target=z, size=36)])
     phone = panel("PhoneNumber", (0, 180, 600, 520), (0, 0, 0, 0), sprite="", active=False, children=[
-        field("Phone", (60, 60, 480, 90), "Mobile number (11 digits)"),
+        field("Phone", (60, 60, 480, 90), "Mobile number (11 digits)", 11),
         button("Send", (150, 190, 300, 100), "Send code", "OpenEnterCode", target=z, size=36)])
     code = panel("EnterCode", (0, 180, 600, 520), (0, 0, 0, 0), sprite="", active=False, children=[
-        field("Code", (60, 60, 480, 90), "The code we sent you"),
+        field("Code", (60, 60, 480, 90), "The code we sent you", 5),
         button("Confirm", (60, 190, 230, 100), "Confirm", "SendCode", target=z, size=32),
         button("Resend", (310, 190, 230, 100), "Resend", "ResendCode", target=z, size=32, color=GREY),
         text("Timer", (20, 310, 560, 50), "", 28),
@@ -279,20 +280,22 @@ def account_panel():
     height = 700
     me = C + "AccountPanel/Card/"
     a = C + "AccountPanel"
-    sign_in = button("SignIn", (100, 330, 400, 100), "Sign in", "OpenLoginLink", target=a, size=36)
-    sign_in["children"].append(text("Login", (0, 100, 400, 40), "Keep your coins on every device", 24))
+    # a guest sees the invitation (button and caption), a signed-in player only the mark
+    sign_in = panel("Login", (100, 330, 400, 150), (0, 0, 0, 0), sprite="", children=[
+        button("SignIn", (0, 0, 400, 100), "Sign in", "OpenLoginLink", target=a, size=36),
+        text("Why", (0, 105, 400, 40), "Keep your coins on every device", 24)])
     done = panel("SignedIn", (100, 450, 400, 60), (0, 0, 0, 0), sprite="",
                  children=[text("LoginDone", (0, 0, 400, 60), "Signed in", 30, color=GOLD)])
     done["widget"]["kind"] = "button"
     children = [text("Title", (20, 20, 560, 70), "Account", 52),
-                field("Name", (60, 150, 330, 90), "Display name"),
+                field("Name", (60, 150, 330, 90), "Display name", 32),
                 button("Save", (410, 150, 130, 90), "Save", "ChangeName", target=a, size=30),
                 sign_in, done,
                 button("Close", (150, height - 140, 300, 100), "Close", "ClosePanel", size=36, color=GREY)]
     card = panel("Card", (60, (1280 - height) // 2, 600, height), CARD, children=children)
     p = panel("AccountPanel", stretch=True, color=BACKDROP, sprite="", active=False, children=[card])
     p["behaviours"] = [{"type": "Account", "fields": {
-        "DisplayName": me + "Name", "Login": me + "SignIn/Login", "LoginDone": me + "SignedIn/LoginDone"}}]
+        "DisplayName": me + "Name", "Login": me + "Login", "LoginDone": me + "SignedIn/LoginDone"}}]
     return p
 
 
@@ -360,6 +363,20 @@ def menu_fields():
 
 
 # --- Tournament and Cup runs ---------------------------------------------------------------
+
+def monitor():
+    """The top-three monitor of a run: the first three of the board looked at last."""
+    rows = []
+    for n in range(1, 4):
+        y = 40 + 34 * (n - 1)
+        rows.append(text("N%d" % n, (6, y, 26, 34), "%d" % n, 22, color=GOLD))
+        rows.append(text("Rank%d" % n, (34, y, 166, 34), "", 22, align="left", fit=True))
+    m = panel("Monitor", (500, 30, 200, 146), (0.05, 0.08, 0.2, 0.85),
+              children=[text("Title", (0, 4, 200, 34), "Top of the week", 22, color=GOLD)] + rows)
+    at = C + "Monitor/"
+    m["behaviours"] = [{"type": "Monitor", "fields": {"Rank1": at + "Rank1", "Rank2": at + "Rank2", "Rank3": at + "Rank3"}}]
+    return m
+
 
 def run_panel(name, title, prefix, buttons):
     """The pause panel and the run record: this run's goals and time, and the best shown."""

@@ -113,6 +113,7 @@ static bool MapKey(SDL_Keycode k, Key& out) {
         case SDLK_RIGHT: out = Key::Right; return true;
         case SDLK_UP: out = Key::Up; return true;
         case SDLK_DOWN: out = Key::Down; return true;
+        case SDLK_BACKSPACE: out = Key::Backspace; return true;
         default: return false;
     }
 }
@@ -151,12 +152,18 @@ void DesktopWindow::PollEvents(Game& game, bool feedInput, bool& muteToggled) {
                 if (k == SDLK_RETURN && (e.key.keysym.mod & KMOD_ALT)) break;
                 if (down && k == SDLK_m) muteToggled = !muteToggled;
                 Key key;
-                if (feedInput && MapKey(k, key)) {
+                // while a text field has the keyboard, letters are text and not the game's keys
+                bool typing = game.ui.Focused(game.world) && k != SDLK_ESCAPE && k != SDLK_AC_BACK && k != SDLK_RETURN &&
+                              k != SDLK_KP_ENTER && k != SDLK_BACKSPACE;
+                if (feedInput && !typing && MapKey(k, key)) {
                     if (down) in.QueueKeyDown(key);
                     else in.QueueKeyUp(key);
                 }
                 break;
             }
+            case SDL_TEXTINPUT:
+                if (feedInput) in.QueueText(e.text.text);
+                break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP: {
                 if (!feedInput || e.button.which == SDL_TOUCH_MOUSEID) break;

@@ -194,8 +194,21 @@ void UiRenderer::Text(const Widget& w, const Rect& r, const Color& c, float padd
     if (w.text.empty() || !shaper.Ready() || c.a <= 0) return;
     float px = w.fontSize * scale;
     if (px < 3) return;
+    const std::vector<ShapedLine>* laid = &shaper.Layout(w.text, w.rightToLeft, (r.w - 2 * padding) / px);
+    // best fit: a smaller size until the lines fit the box's height, down to 40 %
+    auto overflows = [&](const std::vector<ShapedLine>& ls) {
+        if (ls.size() * px * 1.3f > r.h) return true;
+        for (const ShapedLine& l : ls) {
+            if (l.width * px > r.w - 2 * padding) return true;
+        }
+        return false;
+    };
+    for (float least = px * 0.4f; w.bestFit && px > least && overflows(*laid);) {
+        px = std::max(least, px * 0.9f);
+        laid = &shaper.Layout(w.text, w.rightToLeft, (r.w - 2 * padding) / px);
+    }
+    const std::vector<ShapedLine>& lines = *laid;
     int ipx = static_cast<int>(std::lround(px));
-    const std::vector<ShapedLine>& lines = shaper.Layout(w.text, w.rightToLeft, (r.w - 2 * padding) / px);
     float lineHeight = px * 1.3f;
     float top = r.y + (r.h - lineHeight * static_cast<float>(lines.size())) / 2;
     float shadow = std::max(1.0f, px * 0.06f);
@@ -255,6 +268,12 @@ void UiRenderer::DrawWidget(const Entity& e) {
             Shape(r, w.color, kBox, radius);
             Widget t = w;
             if (t.align == TextAlign::Center && !t.rightToLeft) t.align = TextAlign::Left;
+            if (&e == focused) {
+                t.text += "|";  // the caret
+                Shape({r.x - 3 * scale, r.y - 3 * scale, r.w + 6 * scale, r.h + 6 * scale}, {0.2f, 0.55f, 1, w.color.a}, kBox,
+                      radius + 3 * scale);
+                Shape(r, w.color, kBox, radius);
+            }
             Text(t, r, {0.12f, 0.12f, 0.15f, 1}, 16 * scale);
             break;
         }
@@ -289,6 +308,7 @@ void UiRenderer::Draw(Game& game, int w, int h) {
     height = h;
     int sw = std::max(1, game.display.screenWidth), sh = std::max(1, game.display.screenHeight);
     game.ui.Layout(game.world, sw, sh);
+    focused = game.ui.Focused(game.world);
     kx = static_cast<float>(w) / sw;
     ky = static_cast<float>(h) / sh;
     scale = std::min(sw / Ui::kReferenceWidth, sh / Ui::kReferenceHeight) * kx;

@@ -66,4 +66,5 @@ private:
     float scale = 1;       // reference pixels to framebuffer pixels
     int width = 0, height = 0;
     int drawCalls = 0;
+    const Entity* focused = nullptr;  // the text field that has the keyboard
 };

@@ -233,3 +233,48 @@ TEST_F(InputTest, EdgesLastOneFrameAndHeldStatesPersist) {
     EXPECT_FALSE(aDown);
     EXPECT_EQ(wheel, 0);
 }
+
+// A text field takes the keyboard when pressed: typed text up to its limit (control characters
+// and broken UTF-8 left out), Backspace takes one character; Return or a press elsewhere ends
+// the edit and tells the field's binding.
+TEST_F(UiTest, ATextFieldTakesTypingWhilePressedLast) {
+    WriteScene("Main", R"([
+      { "name": "Handler", "behaviours": [ { "type": "TestProbe" } ] },
+      { "name": "Canvas", "widget": { "kind": "canvas" }, "children": [
+        { "name": "Name", "widget": { "kind": "input", "rect": [100, 300, 400, 80], "characterLimit": 6,
+            "onValueChanged": { "target": "Handler", "method": "Pong" } } },
+        { "name": "Other", "widget": { "kind": "panel", "rect": [100, 600, 400, 80] } } ] } ])");
+    Boot();
+    Widget& w = *game->world.FindPath("Canvas/Name")->widget;
+    auto type = [&](const std::string& text) {
+        game->input.QueueText(text);
+        game->Tick(0.01f);
+    };
+    type("lost");  // not pressed yet: nobody listens
+    EXPECT_EQ(w.text, "");
+    Press(300, 340);
+    Release(300, 340);
+    type("Al\x01i");
+    EXPECT_EQ(w.text, "Ali");
+    type("\xC3\xA9t\xC3");  // broken UTF-8: the whole piece is dropped
+    EXPECT_EQ(w.text, "Ali");
+    type("\xD8\xB9\xD9\x84\xDB\x8C!!");  // Persian letters count as one character each
+    EXPECT_EQ(w.text, "Ali\xD8\xB9\xD9\x84\xDB\x8C");
+    game->input.QueueKeyDown(Key::Backspace);
+    game->Tick(0.01f);
+    game->input.QueueKeyUp(Key::Backspace);
+    game->Tick(0.01f);
+    EXPECT_EQ(w.text, "Ali\xD8\xB9\xD9\x84");
+    EXPECT_TRUE(Calls().empty());
+    game->input.QueueKeyDown(Key::Return);
+    game->Tick(0.01f);
+    EXPECT_EQ(Calls(), (Lines{"Handler.Pong"}));
+    type("x");  // the edit has ended
+    EXPECT_EQ(w.text, "Ali\xD8\xB9\xD9\x84");
+    Press(300, 340);
+    Release(300, 340);
+    Press(300, 640);  // a press elsewhere ends it too
+    EXPECT_EQ(Calls(), (Lines{"Handler.Pong", "Handler.Pong"}));
+    type("y");
+    EXPECT_EQ(w.text, "Ali\xD8\xB9\xD9\x84");
+}

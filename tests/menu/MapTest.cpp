@@ -281,3 +281,27 @@ TEST_F(MapTest, TheHomeAndMapViewsFitOnTheScreenAboveTheBanner) {
     runner->Frames(2);
     check("map");
 }
+
+// The upgrade and kit views draw through their own cameras: the map's level numbers, pinned
+// through the menu camera, must not show over them.
+TEST_F(MapTest, LevelNumbersHideWhileAnotherViewIsDrawn) {
+    OpenMenu(5);
+    Run("click CanvasMenu/MainPanel/BtnPlay");
+    Run("seconds 3");
+    auto shown = [&] {
+        int n = 0;
+        for (int level = 1; level <= 41; level++) {
+            n += Active(BtnWidget(level)) && E(BtnWidget(level)).widget->rect.x > -1000;
+        }
+        return n;
+    };
+    EXPECT_GT(shown(), 3);
+    for (const char* view : {"CanvasMenu/BtnAbility", "CanvasMenu/BtnCloth"}) {
+        Run(std::string("click ") + view);
+        Run("frames 2");
+        EXPECT_EQ(shown(), 0) << view;
+        Run("key Escape");
+        Run("seconds 1.5");
+        EXPECT_GT(shown(), 3) << view << ": back on the map";
+    }
+}
