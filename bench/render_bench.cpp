@@ -162,6 +162,7 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b) {
     state.counters["cpuMs"] = (ProcessCpuSeconds() - cpu0) * 1e3 / std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["drawCalls"] = b.renderer->Scene().DrawCalls() + b.renderer->Ui().DrawCalls();
     state.counters["sceneDraws"] = b.renderer->Scene().DrawCalls();
+    state.counters["triangles"] = static_cast<double>(b.renderer->Scene().Triangles());
     state.counters["widgets"] = static_cast<double>(b.game->ui.DrawOrder().size());
 }
 

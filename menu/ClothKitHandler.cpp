@@ -53,6 +53,8 @@ void ClothKitHandler::Refresh(Side s) {
         Entity* lock = button ? button->GetChild(0) : nullptr;
         int state = prefs.GetInt(s.key(static_cast<int>(i)));
         if (lock) lock->SetActive(state == 0);
+        // a badge on the worn colour, where the button has one
+        if (Entity* worn = button ? button->FindChild("Worn") : nullptr) worn->SetActive(state == 2);
         if (state == 2) Tint(s.material, s.colors[i]);
     }
 }

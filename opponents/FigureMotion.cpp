@@ -1,6 +1,7 @@
 #include "opponents/FigureMotion.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "platform/Game.h"
 
@@ -346,14 +347,21 @@ void FigureMotion::FixedUpdate() {
 }
 
 void FigureMotion::Apply() {
+    const Vec3* turns[5] = {&shown.turn, &shown.armL, &shown.armR, &shown.legL, &shown.legR};
+    for (int k = 0; k < 5; k++) {
+        if (!applied || std::memcmp(&appliedTurn[k], turns[k], sizeof(Vec3)) != 0) {
+            appliedTurn[k] = *turns[k];
+            appliedRotation[k] = Quat::Euler(*turns[k]);
+        }
+    }
+    applied = true;
     World& world = GetGame().world;
     if (Entity* b = world.Get(body)) {
         b->localPosition = bodyRest + shown.hip;
-        b->localRotation = Quat::Euler(shown.turn);
+        b->localRotation = appliedRotation[0];
     }
     const EntityRef* refs[4] = {&shoulderL, &shoulderR, &hipL, &hipR};
-    const Vec3* turns[4] = {&shown.armL, &shown.armR, &shown.legL, &shown.legR};
     for (int k = 0; k < 4; k++) {
-        if (Entity* j = world.Get(*refs[k])) j->localRotation = Quat::Euler(*turns[k]);
+        if (Entity* j = world.Get(*refs[k])) j->localRotation = appliedRotation[k + 1];
     }
 }

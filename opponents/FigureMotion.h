@@ -73,4 +73,9 @@ private:
     float switchedAt[3] = {0, 0, 0};
     FigurePose from;
     FigurePose shown;
+    // Joint turns as last applied, with their rotations: a figure at rest keeps its pose, and
+    // the rotations need not be worked out again.
+    Vec3 appliedTurn[5];
+    Quat appliedRotation[5];
+    bool applied = false;
 };

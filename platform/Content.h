@@ -64,6 +64,19 @@ struct EntityDesc {
     std::vector<BehaviourDesc> behaviours;
     std::vector<EntityDesc> children;
     std::string templateName;  // the template it was copied from, if any
+
+    // Quat::Euler(rotation), worked out once for the loads of this description.
+    Quat Rotation() const {
+        if (!(rotationOf == rotation) || !rotationKnown) {
+            rotationQuat = Quat::Euler(rotation);
+            rotationOf = rotation;
+            rotationKnown = true;
+        }
+        return rotationQuat;
+    }
+    mutable bool rotationKnown = false;
+    mutable Vec3 rotationOf;
+    mutable Quat rotationQuat;
 };
 
 struct SceneDesc {

@@ -39,7 +39,7 @@ Entity* Entity::GetChild(int i) const {
     return world->Get(children[i]);
 }
 
-Entity* Entity::FindChild(const std::string& childName) const {
+Entity* Entity::FindChild(std::string_view childName) const {
     for (EntityId c : children) {
         Entity* e = world->Get(c);
         if (e && e->name == childName) {
@@ -49,13 +49,13 @@ Entity* Entity::FindChild(const std::string& childName) const {
     return nullptr;
 }
 
-Entity* Entity::FindBelow(const std::string& path) const {
+Entity* Entity::FindBelow(std::string_view path) const {
     const Entity* at = this;
     size_t start = 0;
     while (at) {
         size_t slash = path.find('/', start);
-        at = at->FindChild(path.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos) break;
+        at = at->FindChild(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+        if (slash == std::string_view::npos) break;
         start = slash + 1;
     }
     return const_cast<Entity*>(at);
@@ -80,12 +80,29 @@ void Entity::SetParent(Entity* newParent, bool keepWorldPose) {
     world->RefreshActive(*this);
 }
 
+// Worked out from the root down, once for each ancestor: the same operations, in the same
+// order, as the parent's TransformPoint of the local position, which walks the chain again for
+// each of the parent's position, rotation and scale.
 Vec3 Entity::Position() const {
-    Entity* p = Parent();
-    if (!p) {
-        return localPosition;
+    constexpr int kMaxDepth = 32;
+    const Entity* chain[kMaxDepth];
+    int n = 0;
+    for (const Entity* at = Parent(); at; at = at->Parent()) {
+        if (n == kMaxDepth) return Parent()->TransformPoint(localPosition);
+        chain[n++] = at;
     }
-    return p->TransformPoint(localPosition);
+    if (n == 0) return localPosition;
+    const Entity* root = chain[n - 1];
+    Vec3 position = root->localPosition;
+    Quat rotation = root->localRotation;
+    Vec3 scale = root->localScale;
+    for (int i = n - 2; i >= 0; i--) {
+        const Entity& c = *chain[i];
+        position = position + rotation * Scale(scale, c.localPosition);
+        rotation = rotation * c.localRotation;
+        scale = Scale(scale, c.localScale);
+    }
+    return position + rotation * Scale(scale, localPosition);
 }
 
 Vec3 Entity::TransformPoint(const Vec3& local) const {

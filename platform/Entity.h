@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Behaviour.h"
@@ -35,8 +36,8 @@ public:
     Entity* Parent() const;
     int ChildCount() const { return static_cast<int>(children.size()); }
     Entity* GetChild(int i) const;
-    Entity* FindChild(const std::string& childName) const;
-    Entity* FindBelow(const std::string& path) const;  // "Child/Grandchild"
+    Entity* FindChild(std::string_view childName) const;
+    Entity* FindBelow(std::string_view path) const;  // "Child/Grandchild"
     void SetParent(Entity* parent, bool keepWorldPose = true);
 
     // Transform. Local values are relative to the parent; world values are absolute.
@@ -108,14 +109,21 @@ private:
     bool activeInHierarchy = false;
     bool resident = false;
     bool dying = false;
+    bool inBuild = false;  // made in a build not yet finished: woken with its batch
     double createdAt = 0;
     int physicsHandle = -1;
     BodyKind physicsKind = BodyKind::Static;
-    // World pose worked out once in a physics step (poseStep), for the step's own use.
+    // World pose worked out once in a physics step (poseStep), for the step's own use, with
+    // what it was worked out from: when those are the same bit for bit, so is the pose.
     uint64_t poseStep = 0;
+    uint64_t poseChangedAt = 0;  // the step in which the pose last changed
     Vec3 stepPosition;
     Quat stepRotation;
     Vec3 stepScale;
+    EntityId poseParent;
+    Vec3 poseLocalPosition;
+    Quat poseLocalRotation;
+    Vec3 poseLocalScale;
     Vec3 pushedPosition;  // last pose given to the physics object
     Quat pushedRotation;
     Vec3 pushedScale;

@@ -172,8 +172,12 @@ void Game::Quit() {
 }
 
 Entity* Game::MainCamera() const {
-    Entity* cam = world.FindWithTag("MainCamera");
-    return cam && cam->camera ? cam : nullptr;
+    if (mainCameraVersion != world.Version()) {
+        mainCameraVersion = world.Version();
+        Entity* cam = world.FindWithTag("MainCamera");
+        mainCamera = cam && cam->camera ? cam->Id() : EntityId{};
+    }
+    return world.Get(mainCamera);
 }
 
 Entity* Game::RenderCamera() const {
@@ -269,7 +273,7 @@ Entity* Game::CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
     Entity* e = world.Create(d.name, parent);
     e->tag = d.tag;
     e->localPosition = d.position;
-    e->localRotation = Quat::Euler(d.rotation);
+    e->localRotation = d.Rotation();
     e->localScale = d.scale;
     e->SetActive(d.active);
     e->body = d.body;
@@ -282,6 +286,7 @@ Entity* Game::CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
     // References inside a copy of a template are looked up from the copy's root first.
     Entity* root = !d.templateName.empty() ? e : copyRoot;
     made.push_back({e, {&d, root}});
+    world.ReserveChildren(*e, d.children.size());
     for (const EntityDesc& c : d.children) CreateTree(c, e, root, made);
     return e;
 }

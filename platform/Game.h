@@ -129,4 +129,7 @@ private:
     std::vector<Behaviour*> ticking;
     bool quitRequested = false;
     std::optional<uint64_t> pinnedSeed;
+    // MainCamera's answer, kept until the world changes (see World::Changed).
+    mutable uint64_t mainCameraVersion = 0;
+    mutable EntityId mainCamera;
 };

@@ -77,12 +77,12 @@ void Http::Send(HttpRequest request, HttpHandler handler) {
 }
 
 int Http::Dispatch() {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (done.empty()) return 0;  // most frames: nothing to hand out, and no queue to make
     std::deque<std::pair<HttpHandler, HttpAnswer>> ready;
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        ready.swap(done);
-        inFlight -= static_cast<int>(ready.size());
-    }
+    ready.swap(done);
+    inFlight -= static_cast<int>(ready.size());
+    lock.unlock();
     for (auto& [handler, answer] : ready) {
         if (handler) handler(answer);
     }

@@ -212,6 +212,9 @@ ProfileStore::Open ProfileStore::OpenFile(std::string& why) {
         return loaded;
     }
 
+    // A write puts its whole page into the log (copied, checksummed, written): a new file's
+    // pages are small, as its rows are. No effect on a file that exists.
+    sqlite3_exec(db, "PRAGMA page_size=1024", nullptr, nullptr, nullptr);
     std::string mode;
     rc = QueryText(db, "PRAGMA journal_mode=WAL", mode);
     if (rc != SQLITE_OK || mode != "wal") {

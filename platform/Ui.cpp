@@ -28,10 +28,14 @@ void Ui::Layout(World& world, int screenWidth, int screenHeight) {
     drawOrder.clear();
     float scale = std::min(screenWidth / kReferenceWidth, screenHeight / kReferenceHeight);
     Rect screen{0, 0, static_cast<float>(screenWidth), static_cast<float>(screenHeight) - reservedBottom * scale};
-    std::vector<Entity*> canvases;
-    for (Entity* root : world.Roots()) FindCanvases(*root, canvases);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Entity* a, const Entity* b) { return a->widget->sortOrder < b->widget->sortOrder; });
+    // Which canvases there are changes only with the world (see World::Changed).
+    if (canvasVersion != world.Version()) {
+        canvasVersion = world.Version();
+        canvases.clear();
+        for (Entity* root : world.Roots()) FindCanvases(*root, canvases);
+        std::stable_sort(canvases.begin(), canvases.end(),
+                         [](const Entity* a, const Entity* b) { return a->widget->sortOrder < b->widget->sortOrder; });
+    }
     for (Entity* canvas : canvases) {
         canvas->widget->rect = screen;
         drawOrder.push_back(canvas);
@@ -216,4 +220,6 @@ void Ui::Reset() {
     focused = {};
     overUi = false;
     drawOrder.clear();
+    canvases.clear();
+    canvasVersion = 0;
 }

@@ -2,6 +2,7 @@
 // Lays out the widget tree in screen pixels and routes the pointer to it: a press on a widget
 // goes to that widget and not to what lies behind it.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,8 @@ private:
     void EndEdit(Game& game);
 
     std::vector<Entity*> drawOrder;
+    std::vector<Entity*> canvases;  // active canvases in drawing order, as of canvasVersion
+    uint64_t canvasVersion = 0;
     EntityId pressed;
     EntityId dragging;
     EntityId focused;

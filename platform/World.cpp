@@ -1,6 +1,7 @@
 #include "platform/World.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Game.h"
 #include "platform/Physics.h"
@@ -19,7 +20,12 @@ Entity* World::Create(const std::string& name, Entity* parent) {
         slots.push_back({});
     }
     Slot& s = slots[index];
-    s.entity = std::make_unique<Entity>();
+    if (!spare.empty()) {
+        s.entity = std::move(spare.back());  // a freed entity's storage, already a fresh Entity
+        spare.pop_back();
+    } else {
+        s.entity = std::make_unique<Entity>();
+    }
     Entity* e = s.entity.get();
     e->world = this;
     e->id = {index, s.generation};
@@ -34,6 +40,7 @@ Entity* World::Create(const std::string& name, Entity* parent) {
     }
     if (buildDepth > 0) {
         building.push_back(e->id);  // woken by FinishBuild
+        e->inBuild = true;
     } else {
         e->activeInHierarchy = e->activeSelf && (!parent || parent->ActiveInHierarchy());
     }
@@ -88,6 +95,7 @@ void World::FinishBuild() {
     for (EntityId id : batch) {
         Entity* e = Get(id);
         if (!e) continue;
+        e->inBuild = false;
         Entity* p = e->Parent();
         e->activeInHierarchy = e->activeSelf && (!p || p->ActiveInHierarchy());
         SyncInWorld(*e);
@@ -151,16 +159,16 @@ std::vector<Entity*> World::FindAllWithTag(const std::string& tag) const {
 Entity* World::FindPath(const std::string& path) const {
     if (path.empty()) return nullptr;
     size_t slash = path.find('/');
-    std::string first = path.substr(0, slash);
+    std::string_view first = std::string_view(path).substr(0, slash);
+    // The first entity in creation order whose name (and for a path, the rest below it) fits.
+    auto fits = [&](Entity* e) -> Entity* {
+        if (!e || e->dying || e->name != first) return nullptr;
+        if (slash == std::string::npos) return e;
+        if (e->parent.IsSet()) return nullptr;
+        return e->FindBelow(std::string_view(path).substr(slash + 1));
+    };
     for (int i : order) {
-        Entity* e = slots[i].entity.get();
-        if (!e || e->dying) continue;
-        if (slash == std::string::npos) {
-            if (e->name == first) return e;
-            continue;
-        }
-        if (e->name != first || e->parent.IsSet()) continue;
-        if (Entity* at = e->FindBelow(path.substr(slash + 1))) return at;
+        if (Entity* e = fits(slots[i].entity.get())) return e;
     }
     return nullptr;
 }
@@ -183,7 +191,7 @@ std::string World::PathOf(const Entity& e) const {
 }
 
 void World::RefreshActive(Entity& e) {
-    if (buildDepth > 0 && std::find(building.begin(), building.end(), e.id) != building.end()) {
+    if (e.inBuild) {
         return;  // woken with its batch
     }
     Changed();  // its parent or its own flag changed
@@ -213,24 +221,24 @@ void World::SetActiveInHierarchy(Entity& e, bool on) {
     }
 }
 
-static void CollectSubtree(const World& w, Entity& e, std::vector<Entity*>& out) {
+static void CollectSubtree(Entity& e, std::vector<Entity*>& out) {
     out.push_back(&e);
     for (int i = 0; i < e.ChildCount(); i++) {
-        if (Entity* c = e.GetChild(i)) CollectSubtree(w, *c, out);
+        if (Entity* c = e.GetChild(i)) CollectSubtree(*c, out);
     }
 }
 
 void World::Destroy(Entity& e) {
     if (e.dying) return;
-    std::vector<Entity*> tree;
-    CollectSubtree(*this, e, tree);
-    for (Entity* t : tree) {
+    subtree.clear();
+    CollectSubtree(e, subtree);
+    for (Entity* t : subtree) {
         if (!t->dying) {
             t->dying = true;
             dying.push_back(t->id);
         }
-        Changed();
     }
+    Changed();
 }
 
 void World::Free(Entity& e) {
@@ -250,7 +258,12 @@ void World::Free(Entity& e) {
     }
     int index = e.id.index;
     Changed();
-    slots[index].entity.reset();
+    // The storage is kept for the next Create: a scene load frees and makes some hundreds of
+    // entities, and the allocator's work on blocks this size was a good part of it.
+    std::unique_ptr<Entity> old = std::move(slots[index].entity);
+    old->~Entity();
+    new (old.get()) Entity();
+    spare.push_back(std::move(old));
     slots[index].generation++;
     live--;
     // The slot stays empty in the creation order until the flush ends, so that teardown is one
@@ -288,24 +301,46 @@ void World::DestroyAll() {
     FlushDestroyed();
 }
 
+template <class T>
+static bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 // The entity's world pose, each entity worked out once per step from its parent's: the same
 // arithmetic as Entity::Position, Rotation and LossyScale, without walking the chain again for
-// every entity below it and for each of the three.
+// every entity below it and for each of the three. An entity whose local transform and parent's
+// pose are the same bit for bit as in the last step keeps its pose without the arithmetic.
 void World::StepPose(Entity& e) {
     const uint64_t step = poseStep;
-    if (e.poseStep == step) return;
+    const uint64_t checked = e.poseStep;  // the last step that worked it out or found it the same
+    if (checked == step) return;
+    e.poseStep = step;
     Entity* p = e.Parent();
     if (!p) {
+        if (!SameBits(e.stepPosition, e.localPosition) || !SameBits(e.stepRotation, e.localRotation) ||
+            !SameBits(e.stepScale, e.localScale) || e.poseParent.IsSet() || checked == 0) {
+            e.poseChangedAt = step;
+        }
         e.stepPosition = e.localPosition;
         e.stepRotation = e.localRotation;
         e.stepScale = e.localScale;
-    } else {
-        StepPose(*p);
-        e.stepPosition = p->stepPosition + p->stepRotation * Scale(p->stepScale, e.localPosition);
-        e.stepRotation = p->stepRotation * e.localRotation;
-        e.stepScale = Scale(p->stepScale, e.localScale);
+        e.poseParent = {};
+        return;
     }
-    e.poseStep = step;
+    StepPose(*p);
+    if (checked != 0 && p->poseChangedAt <= checked && e.poseParent == p->id &&
+        SameBits(e.poseLocalPosition, e.localPosition) && SameBits(e.poseLocalRotation, e.localRotation) &&
+        SameBits(e.poseLocalScale, e.localScale)) {
+        return;
+    }
+    e.poseParent = p->id;
+    e.poseLocalPosition = e.localPosition;
+    e.poseLocalRotation = e.localRotation;
+    e.poseLocalScale = e.localScale;
+    e.stepPosition = p->stepPosition + p->stepRotation * Scale(p->stepScale, e.localPosition);
+    e.stepRotation = p->stepRotation * e.localRotation;
+    e.stepScale = Scale(p->stepScale, e.localScale);
+    e.poseChangedAt = step;
 }
 
 void World::PushPhysics() {

@@ -29,6 +29,8 @@ public:
     // Gives an entity with a collider its physics object.
     void AttachPhysics(Entity& e);
 
+    void ReserveChildren(Entity& e, size_t n) { e.children.reserve(n); }
+
     void BeginBuild();
     // Wakes every entity created since BeginBuild: Awake and OnEnable, parents first.
     void FinishBuild();
@@ -41,6 +43,7 @@ public:
     std::vector<Entity*> FindAllWithTag(const std::string& tag) const;
     // Active or not: "Root/Child/Grandchild" from a root, or a bare name anywhere.
     Entity* FindPath(const std::string& path) const;
+
     std::vector<Entity*> Roots() const;
     int Count() const;
     std::string PathOf(const Entity& e) const;
@@ -103,6 +106,8 @@ private:
     mutable std::vector<Entity*> cameraList;
     mutable std::vector<Entity*> bodyList;  // entities with a physics object
     uint64_t poseStep = 0;
+    std::vector<std::unique_ptr<Entity>> spare;  // storage of freed entities, reset
+    std::vector<Entity*> subtree;                // Destroy's scratch
     std::vector<EntityId> dying;
     std::vector<EntityId> building;
     int buildDepth = 0;

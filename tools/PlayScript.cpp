@@ -98,18 +98,18 @@ PlayOutcome RunPlay(std::istream& script, const Runner::Options& options, const 
         std::string cmd;
         in >> cmd;
         const std::string where = "line " + std::to_string(n) + ": ";
-        if (cmd == "expect") {
+        if (cmd == "check") {
             std::string key, op, rest;
             in >> key >> op;
             std::getline(in, rest);
             ojson want = ojson::parse(rest, nullptr, false);
             if (key.empty() || op.empty() || want.is_discarded()) {
-                result.failures.push_back(where + "expect KEY OP VALUE");
+                result.failures.push_back(where + "check KEY OP VALUE");
                 return result;
             }
             const ojson* got = At(last, key);
             std::string why = "is missing from " + last.dump();
-            if (got && Compare(*got, op, want, why)) result.expects++;
+            if (got && Compare(*got, op, want, why)) result.checks++;
             else result.failures.push_back(where + key + " " + op + rest + ": " + why);
         } else if (cmd == "bot_part") {
             int level = 0, part = -1;

@@ -8,11 +8,12 @@
 //                         plans were found with) or the final panel; the part's own load is
 //                         pinned by `seed_next_load 1` before it. Prints
 //                         {"cmd":"bot_part","goal":...,"outcome":...}
-//   expect KEY OP VALUE   compares the last printed line's KEY with VALUE. KEY is a dotted
+//   check KEY OP VALUE    compares the last printed line's KEY with VALUE. KEY is a dotted
 //                         path into the line ("value", "entity.mesh.material",
 //                         "entity.behaviours.0.fields.forceLevel"); OP is == != < <= > >=;
 //                         VALUE is JSON (30, "BtnBand1", true, [1, 2]).
-// A failed expect is reported and the play goes on; a bad line stops it.
+// A failed check is reported and the play goes on; a bad line (or the runner's own `expect`
+// failing) stops it.
 
 #include <iosfwd>
 #include <string>
@@ -22,8 +23,8 @@
 
 struct PlayOutcome {
     bool finished = false;              // every line ran
-    int expects = 0;                    // expect lines met
-    std::vector<std::string> failures;  // "line N: ..." for a bad line and each failed expect
+    int checks = 0;                     // check lines met
+    std::vector<std::string> failures;  // "line N: ..." for a bad line and each failed check
 };
 
 PlayOutcome RunPlay(std::istream& script, const Runner::Options& options, const std::string& solutionsFile,

@@ -10,7 +10,7 @@
 //                                               --verbose: print every attempt as the demo does)
 //   zentrovale-bot demo [--levels A-B]          plays and prints every attempt
 //   zentrovale-bot play SCRIPT [--seed N]       runs a play (tools/plays/): prints every line
-//                                               and the expects that failed; exit code 1 if any
+//                                               and the checks that failed; exit code 1 if any
 
 #include <cstdio>
 #include <cstdlib>
@@ -111,7 +111,7 @@ static int Play(int argc, char** argv, const std::string& contentDir) {
     std::error_code ec;
     fs::remove_all(work, ec);
     for (const std::string& f : r.failures) std::fprintf(stderr, "%s: %s\n", argv[2], f.c_str());
-    std::fprintf(stderr, "%s: %d expects met, %zu failed%s\n", argv[2], r.expects, r.failures.size(),
+    std::fprintf(stderr, "%s: %d checks met, %zu failed%s\n", argv[2], r.checks, r.failures.size(),
                  r.finished ? "" : ", stopped early");
     return r.finished && r.failures.empty() ? 0 : 1;
 }

@@ -316,7 +316,11 @@ def panel_cloth_kit():
                                        "color": list(PALETTE[i]),
                                        "onClick": {"target": "CanvasMenu/PanelClothKit", "method": method, "arg": i}},
                             "children": [{"name": "Lock", "widget": {"kind": "image", "rect": [34, 34, 32, 32], "sprite": "lock",
-                                                                     "color": [1, 1, 1, 1], "raycastTarget": False}}]})
+                                                                     "color": [1, 1, 1, 1], "raycastTarget": False}},
+                                         # the worn colour's badge
+                                         {"name": "Worn", "active": False,
+                                          "widget": {"kind": "image", "rect": [-4, -4, 24, 24], "sprite": "circle",
+                                                     "color": [1, 1, 1, 1], "raycastTarget": False}}]})
         rows.append({"name": label + "Row", "children": [text(label + "Name", (30, y, 400, 50), label, 38, align="left")] + buttons})
     fields = {
         "ShirtColor": PALETTE, "ShortsColor": PALETTE,

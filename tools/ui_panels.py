@@ -257,14 +257,16 @@ def cup_entry_panel():
         text("Ready", (20, 0, 560, 100), "You are in. Good luck!", 32),
         button("Board", (60, 140, 230, 100), "Board", "OpenCupLeaderboard", size=32, color=(0.1, 0.3, 0.7, 1)),
         button("Play", (310, 140, 230, 100), "Play", "OpenCupScene", size=32)])
-    rules = panel("Rules", (20, 120, 560, 600), CARD, active=False, children=[
+    # over the card's own buttons too, so that one Close shows
+    rules = panel("Rules", (20, 160, 560, height - 180), CARD, active=False, children=[
         text("Text", (20, 20, 520, 400), "One run a try. Goals count first, then time.", 28),
-        button("Close", (130, 460, 300, 100), "Close", "CloseImageRules", target=z, size=32, color=GREY)])
+        button("Close", (130, height - 300, 300, 100), "Close", "CloseImageRules", target=z, size=32, color=GREY)])
     children = [text("Title", (20, 20, 560, 70), "Cup", 52), text("CupDateText", (20, 100, 560, 50), "", 28, color=GOLD),
-                register, phone, code, enter, rules,
+                register, phone, code, enter,
                 button("RulesBtn", (40, height - 140, 250, 100), "Rules", "OpenImageRules", target=z, size=32,
                        color=GREY),
-                button("Close", (310, height - 140, 250, 100), "Close", "ClosePanel", size=32, color=GREY)]
+                button("Close", (310, height - 140, 250, 100), "Close", "ClosePanel", size=32, color=GREY),
+                rules]
     card = panel("Card", (60, (1280 - height) // 2, 600, height), CARD, children=children)
     p = panel("CupEnter", stretch=True, color=BACKDROP, sprite="", active=False, children=[card])
     p["behaviours"] = [{"type": "ZorovoCup", "fields": {

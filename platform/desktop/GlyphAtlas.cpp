@@ -19,10 +19,28 @@ void GlyphAtlas::Init() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+AtlasGlyph GlyphAtlas::Keep(const std::vector<uint8_t>& pixels, int size) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, keptX, 1, size, size, GL_RED, GL_UNSIGNED_BYTE, pixels.data());
+    AtlasGlyph g;
+    g.u0 = static_cast<float>(keptX) / kSize;
+    g.v0 = 1.0f / kSize;
+    g.u1 = static_cast<float>(keptX + size) / kSize;
+    g.v1 = static_cast<float>(1 + size) / kSize;
+    g.width = g.height = size;
+    keptX += size + 1;
+    keptBottom = std::max(keptBottom, size + 2);
+    shelfX = 1;
+    shelfY = keptBottom;
+    return g;
+}
+
 void GlyphAtlas::BeginFrame() {
     if (!full) return;
     glyphs.clear();
-    shelfX = shelfY = 1;
+    shelfX = 1;
+    shelfY = keptBottom;
     shelfHeight = 0;
     full = false;
 }

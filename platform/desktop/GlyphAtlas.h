@@ -1,10 +1,12 @@
 #pragma once
 // Rasterised glyphs in one single-channel texture, packed in shelves. When the texture is
-// full it starts over at the next frame.
+// full it starts over at the next frame. Squares kept before the first glyph (the UI's icon
+// shapes) stay for the whole run, above the shelves.
 
 #include <cstdint>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include <epoxy/gl.h>
 
@@ -26,6 +28,8 @@ public:
     GlyphAtlas& operator=(const GlyphAtlas&) = delete;
 
     void Init();
+    // Puts size x size pixels (a row at a time) in the kept row; before any Get.
+    AtlasGlyph Keep(const std::vector<uint8_t>& pixels, int size);
     void BeginFrame();  // starts over if the last frame filled the texture
     // Null when the glyph has no pixels or does not fit this frame.
     const AtlasGlyph* Get(TextShaper& shaper, int font, unsigned glyph, int pixelSize);
@@ -35,5 +39,6 @@ private:
     GLuint texture = 0;
     std::map<std::tuple<int, unsigned, int>, AtlasGlyph> glyphs;
     int shelfX = 1, shelfY = 1, shelfHeight = 0;
+    int keptX = 1, keptBottom = 1;  // the kept row's next free column, and the first row below it
     bool full = false;
 };

@@ -290,14 +290,14 @@ static std::vector<MeshPart> Stands() {
     return {concrete.Finish(), crowd.Finish()};
 }
 
-static std::vector<MeshPart> Head() {
+static std::vector<MeshPart> Head(int segments, int rings) {
     MeshBuilder skin;
     skin.SetColor({0.93f, 0.74f, 0.6f, 1});
-    skin.Capsule({0, 0, 0}, 0.5f, 1, 14, 7);
+    skin.Capsule({0, 0, 0}, 0.5f, 1, segments, rings);
     MeshBuilder hair;
     hair.SetColor({0.2f, 0.12f, 0.07f, 1});
     hair.part.style.tinted = false;
-    hair.Capsule({0, 0.015f, -0.01f}, 0.52f, 1.04f, 14, 7);
+    hair.Capsule({0, 0.015f, -0.01f}, 0.52f, 1.04f, segments, rings);
     KeepTriangles(hair.part, [](const MeshVertex& v) { return v.py > 0.12f + 0.22f * v.pz; });
     hair.Capsule({0.16f, 0.06f, 0.45f}, 0.05f, 0.1f, 6, 2);  // eyes
     hair.Capsule({-0.16f, 0.06f, 0.45f}, 0.05f, 0.1f, 6, 2);
@@ -350,8 +350,22 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
     if (name == "flag") return Flag();
     if (name == "board") return Board();
     if (name == "stands") return Stands();
-    if (name == "head") return Head();
+    if (name == "head") return Head(14, 7);
     if (name == "boot") return Boot();
+    return {};
+}
+
+std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name) {
+    if (name == "sphere") return {Primitive([](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 1, 10, 5); })};
+    if (name == "capsule") return {Primitive([](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, 8, 3); })};
+    if (name == "cylinder") return {Primitive([](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, 10, true); })};
+    if (name == "head") return Head(10, 5);
+    if (name == "ball") {
+        MeshBuilder b(Look::Ball);
+        b.SetColor(kWhite);
+        b.Capsule({0, 0, 0}, 0.5f, 1, 12, 6);
+        return {b.Finish()};
+    }
     return {};
 }
 
@@ -361,10 +375,10 @@ const std::vector<std::string>& MeshBuilder::Names() {
     return names;
 }
 
-bool MeshBuilder::BuildAll(std::vector<std::pair<std::string, std::vector<MeshPart>>>& out, std::string& error) {
+bool MeshBuilder::BuildAll(std::vector<BuiltMesh>& out, std::string& error) {
     out.clear();
     for (const std::string& name : Names()) {
-        std::vector<MeshPart> parts = Build(name);
+        std::vector<MeshPart> parts = Build(name), coarse = BuildCoarse(name);
         if (parts.empty()) {
             error = "mesh '" + name + "' has no parts";
             return false;
@@ -375,7 +389,18 @@ bool MeshBuilder::BuildAll(std::vector<std::pair<std::string, std::vector<MeshPa
                 return false;
             }
         }
-        out.emplace_back(name, std::move(parts));
+        // the coarse version stands in for the fine one: the same parts, drawn the same way
+        if (!coarse.empty() && coarse.size() != parts.size()) {
+            error = "mesh '" + name + "': its coarse version has other parts";
+            return false;
+        }
+        for (size_t i = 0; i < coarse.size(); i++) {
+            if (!ValidatePart(coarse[i], error) || coarse[i].style.look != parts[i].style.look) {
+                error = "mesh '" + name + "' coarse part " + std::to_string(i) + ": " + (error.empty() ? "another look" : error);
+                return false;
+            }
+        }
+        out.push_back({name, std::move(parts), std::move(coarse)});
     }
     return true;
 }

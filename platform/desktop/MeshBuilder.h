@@ -82,9 +82,16 @@ class MeshBuilder {
 public:
     // The parts of a named mesh; empty for an unknown name.
     static std::vector<MeshPart> Build(const std::string& name);
+    // Fewer triangles for the same mesh where it shows small on screen; empty when the mesh
+    // has no coarser version.
+    static std::vector<MeshPart> BuildCoarse(const std::string& name);
     static const std::vector<std::string>& Names();
     // Every named mesh, each part checked with ValidatePart. False with the first fault.
-    static bool BuildAll(std::vector<std::pair<std::string, std::vector<MeshPart>>>& out, std::string& error);
+    struct BuiltMesh {
+        std::string name;
+        std::vector<MeshPart> parts, coarse;
+    };
+    static bool BuildAll(std::vector<BuiltMesh>& out, std::string& error);
 
     explicit MeshBuilder(Look look = Look::Lit) { part.style.look = look; }
     MeshPart Finish();

@@ -3,11 +3,13 @@
 #include <cstddef>
 
 MeshLibrary::~MeshLibrary() {
-    for (auto& [name, parts] : meshes) {
-        for (GpuPart& p : parts) {
-            glDeleteBuffers(1, &p.vbo);
-            glDeleteBuffers(1, &p.ibo);
-            glDeleteVertexArrays(1, &p.vao);
+    for (auto* all : {&meshes, &coarseMeshes}) {
+        for (auto& [name, parts] : *all) {
+            for (GpuPart& p : parts) {
+                glDeleteBuffers(1, &p.vbo);
+                glDeleteBuffers(1, &p.ibo);
+                glDeleteVertexArrays(1, &p.vao);
+            }
         }
     }
 }
@@ -61,39 +63,49 @@ void MeshLibrary::SetPlainInstance() {
 }
 
 bool MeshLibrary::Init(const std::map<std::string, GLuint>& textures, std::string& error) {
-    std::vector<std::pair<std::string, std::vector<MeshPart>>> built;
+    std::vector<MeshBuilder::BuiltMesh> built;
     if (!MeshBuilder::BuildAll(built, error)) return false;
-    for (const auto& [name, source] : built) {
-        std::vector<GpuPart>& parts = meshes[name];
-        for (const MeshPart& m : source) {
-            GpuPart p;
-            p.count = static_cast<GLsizei>(m.indices.size());
-            p.style = m.style;
-            if (!m.style.texture.empty()) {
-                auto t = textures.find(m.style.texture);
-                if (t == textures.end()) {
-                    error = "mesh '" + name + "': the renderer has no texture '" + m.style.texture + "'";
-                    return false;
-                }
-                p.texture = t->second;
-            }
-            glGenVertexArrays(1, &p.vao);
-            glBindVertexArray(p.vao);
-            glGenBuffers(1, &p.vbo);
-            glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
-            glGenBuffers(1, &p.ibo);
-            glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.ibo);
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
-            SetVertexLayout();
-            parts.push_back(p);
-        }
+    for (const MeshBuilder::BuiltMesh& m : built) {
+        if (!Upload(m.name, m.parts, textures, meshes[m.name], error)) return false;
+        if (!m.coarse.empty() && !Upload(m.name, m.coarse, textures, coarseMeshes[m.name], error)) return false;
     }
     glBindVertexArray(0);
     return true;
 }
 
-const std::vector<GpuPart>* MeshLibrary::Find(const std::string& name) const {
+bool MeshLibrary::Upload(const std::string& name, const std::vector<MeshPart>& source, const std::map<std::string, GLuint>& textures,
+                         std::vector<GpuPart>& parts, std::string& error) {
+    for (const MeshPart& m : source) {
+        GpuPart p;
+        p.count = static_cast<GLsizei>(m.indices.size());
+        p.style = m.style;
+        if (!m.style.texture.empty()) {
+            auto t = textures.find(m.style.texture);
+            if (t == textures.end()) {
+                error = "mesh '" + name + "': the renderer has no texture '" + m.style.texture + "'";
+                return false;
+            }
+            p.texture = t->second;
+        }
+        glGenVertexArrays(1, &p.vao);
+        glBindVertexArray(p.vao);
+        glGenBuffers(1, &p.vbo);
+        glBindBuffer(GL_ARRAY_BUFFER, p.vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)), m.vertices.data(), GL_STATIC_DRAW);
+        glGenBuffers(1, &p.ibo);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
+        SetVertexLayout();
+        parts.push_back(p);
+    }
+    return true;
+}
+
+const std::vector<GpuPart>* MeshLibrary::Find(const std::string& name, bool coarse) const {
+    if (coarse) {
+        auto c = coarseMeshes.find(name);
+        if (c != coarseMeshes.end()) return &c->second;
+    }
     auto it = meshes.find(name);
     return it == meshes.end() ? nullptr : &it->second;
 }

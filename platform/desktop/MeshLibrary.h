@@ -38,8 +38,8 @@ public:
     // textures: the renderer's textures by name, for the parts that sample one. False with the
     // fault of a mesh that fails ValidatePart.
     bool Init(const std::map<std::string, GLuint>& textures, std::string& error);
-    // Null for a name MeshBuilder does not know.
-    const std::vector<GpuPart>* Find(const std::string& name) const;
+    // Null for a name MeshBuilder does not know. coarse: its coarse version where it has one.
+    const std::vector<GpuPart>* Find(const std::string& name, bool coarse = false) const;
 
     // Vertex layout of MeshVertex on the bound VAO and VBO.
     static void SetVertexLayout();
@@ -50,5 +50,8 @@ public:
     static void SetPlainInstance();
 
 private:
-    std::map<std::string, std::vector<GpuPart>> meshes;
+    bool Upload(const std::string& name, const std::vector<MeshPart>& source, const std::map<std::string, GLuint>& textures,
+                std::vector<GpuPart>& parts, std::string& error);
+
+    std::map<std::string, std::vector<GpuPart>> meshes, coarseMeshes;
 };

@@ -374,17 +374,21 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
         tint = mr.tint;
         useTint = true;
     }
-    const std::vector<GpuPart>* parts = meshes.Find(mr.mesh);
+    Pose pose = game.motion.At(e, stepShare);
+    const Vec3 s = pose.scale;
+    float distance = (pose.position - cameraPosition).Length();
+    // a mesh spans at most its largest scale; below a dozen pixels across the coarse version
+    // differs from the fine one by under a pixel
+    float extent = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
+    bool small = extent * pixelsPerUnit < kCoarseBelowPixels * std::max(distance, 1e-3f);
+    const std::vector<GpuPart>* parts = meshes.Find(mr.mesh, small);
     if (!parts) {
         if (warned.insert(mr.mesh).second) game.log.Info("render: no mesh '" + mr.mesh + "'; drawn as a magenta box");
         parts = meshes.Find("box");
         tint = {1, 0, 1, 1};
         useTint = true;
     }
-    Pose pose = game.motion.At(e, stepShare);
-    const Vec3 s = pose.scale;
     Mat4 model = Mat4::TRS(pose.position, pose.rotation, s);
-    float distance = (pose.position - cameraPosition).Length();
     bool mirrored = model.Determinant3() < 0;
     for (const GpuPart& p : *parts) {
         const PartStyle& st = p.style;
@@ -563,6 +567,7 @@ void SceneRenderer::DrawGroup(const Group& g) {
     MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
     glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
     drawCalls++;
+    triangles += static_cast<long>(p.count / 3) * static_cast<long>(g.count);
 }
 
 void SceneRenderer::PushQuad(const Vec3& c, const Vec3& du, const Vec3& dv, const Color& col, float shape) {
@@ -613,6 +618,7 @@ void SceneRenderer::DrawDynamic(Look look, size_t first, size_t count) {
 
 void SceneRenderer::Draw(Game& game, int width, int height) {
     drawCalls = 0;
+    triangles = 0;
     glViewport(0, 0, width, height);
     glClearColor(0.45f, 0.65f, 0.9f, 1);
     glClearDepth(1.0);
@@ -632,6 +638,7 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
     // step that the clock has run past the last one.
     stepShare = static_cast<float>(game.time.fixedAccumulator / game.time.fixedDeltaTime);
     Pose camPose = game.motion.At(*cam, stepShare);
+    pixelsPerUnit = height / 2.0f / std::tan(cam->camera->fieldOfView * 3.14159265f / 360.0f);
     cameraPosition = camPose.position;
     cameraRotation = camPose.rotation;
     for (Entity* root : game.world.Roots()) Collect(game, *root);

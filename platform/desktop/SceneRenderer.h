@@ -31,6 +31,7 @@ public:
     // Into the bound framebuffer, which is width x height pixels.
     void Draw(Game& game, int width, int height);
     int DrawCalls() const { return drawCalls; }
+    long Triangles() const { return triangles; }  // of the meshes in the last frame
 
 private:
     struct Item {
@@ -84,9 +85,12 @@ private:
     std::set<std::string> warned;
     Vec3 cameraPosition;
     Quat cameraRotation;
+    static constexpr float kCoarseBelowPixels = 24;  // across, of a mesh's largest scale
+    float pixelsPerUnit = 1;  // on screen, of a length one unit away across the view
     float stepShare = 0;  // of the physics step the clock has run past the last one
     float ground = 0;
     bool groundFound = false;
     size_t shadowVerts = 0;
     int drawCalls = 0;
+    long triangles = 0;
 };

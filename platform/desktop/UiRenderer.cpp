@@ -48,66 +48,118 @@ float sdBox(vec2 p, vec2 b, float r) {
     return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
 }
 
-float sdStar5(vec2 p, float r, float rf) {
-    const vec2 k1 = vec2(0.809016994375, -0.587785252292);
-    const vec2 k2 = vec2(-k1.x, k1.y);
-    p.x = abs(p.x);
-    p -= 2.0 * max(dot(k1, p), 0.0) * k1;
-    p -= 2.0 * max(dot(k2, p), 0.0) * k2;
-    p.x = abs(p.x);
-    p.y -= r;
-    vec2 ba = rf * vec2(-k1.y, k1.x) - vec2(0, 1);
-    float h = clamp(dot(p, ba) / dot(ba, ba), 0.0, r);
-    return length(p - ba * h) * sign(p.y * ba.x - p.x * ba.y);
-}
-
+// Every line runs for every pixel of the batch (a software rasteriser shades all the branches),
+// so the costly shapes are distance fields kept in the atlas, and the sweep of a radial fill
+// compares a cheap monotonic stand-in for the angle, worked out for the fill on the CPU.
 void main() {
     int shape = int(vShape.y + 0.5);
     vec4 c = vColor;
     vec2 p = vLocal;
     float s = min(vHalf.x, vHalf.y);
-    float cover;
-    if (shape == 1) {
-        cover = texture(uAtlas, vUv).r;
-    } else {
-        float d;
-        if (shape == 0) d = sdBox(p, vHalf, min(vShape.x, s));
-        else if (shape == 2) d = length(p) - s;
-        else if (shape == 3) {
-            vec2 h = vec2(p.x, -p.y) / s * 1.15 + vec2(0.0, 0.12);
-            float k = dot(h, h) - 1.0;
-            float f = k * k * k - h.x * h.x * h.y * h.y * h.y;
-            d = f / max(length(vec2(dFdx(f), dFdy(f))), 1e-5);
-            c.rgb *= 1.0 + 0.25 * clamp(-p.y / s, 0.0, 1.0);
-        } else if (shape == 4) {
-            d = sdStar5(vec2(p.x, -p.y + 0.06 * s), s, 0.5);
-        } else if (shape == 5) {
-            float r = length(p) / s;
-            d = length(p) - s * 0.96;
-            c.rgb *= (r > 0.66 && r < 0.78) ? 0.72 : 1.08 - 0.22 * p.y / s;
-        } else {
-            float body = sdBox(p - vec2(0.0, 0.3 * s), vec2(0.62 * s, 0.45 * s), 0.12 * s);
-            vec2 q = p - vec2(0.0, -0.15 * s);
-            float shackle = q.y < 0.0 ? abs(length(q) - 0.36 * s) - 0.1 * s : abs(abs(q.x) - 0.36 * s) - 0.1 * s;
-            d = min(body, shackle);
-            if (length(p - vec2(0.0, 0.28 * s)) < 0.11 * s) c.rgb *= 0.45;
-        }
-        float feather = vExtra.y;
-        cover = feather > 0.0 ? 1.0 - smoothstep(-feather, feather, d) : clamp(0.5 - d, 0.0, 1.0);
+    float tex = texture(uAtlas, vUv).r;
+    float len = length(p);
+    float d = sdBox(p, vHalf, min(vShape.x, s));
+    if (shape == 2) d = len - s;
+    if (shape == 5) {
+        float r = len / s;
+        d = len - s * 0.96;
+        c.rgb *= (r > 0.66 && r < 0.78) ? 0.72 : 1.08 - 0.22 * p.y / s;
     }
+    if (shape == 3 || shape == 4 || shape == 6) {
+        // the field holds the distance in half sizes, 0.5 on the edge
+        d = max((tex - 0.5) * 0.5 * s, max(abs(p.x), abs(p.y)) - 1.2 * s);
+        if (shape == 3) c.rgb *= 1.0 + 0.25 * clamp(-p.y / s, 0.0, 1.0);
+        if (shape == 6 && length(p - vec2(0.0, 0.28 * s)) < 0.11 * s) c.rgb *= 0.45;
+    }
+    float feather = vExtra.y;
+    float cover = feather > 0.0 ? 1.0 - smoothstep(-feather, feather, d) : clamp(0.5 - d, 0.0, 1.0);
+    if (shape == 1) cover = tex;
     int fillMode = int(vShape.w + 0.5);
     if (fillMode == 1) {
         cover *= clamp(-vHalf.x + 2.0 * vHalf.x * vShape.z - p.x + 0.5, 0.0, 1.0);
     } else if (fillMode == 2) {
-        // clockwise from the top
-        float a = atan(p.x, -p.y);
-        if (a < 0.0) a += 6.2831853;
-        if (a > vShape.z * 6.2831853) cover = 0.0;
+        // clockwise from the top, 0 to 4 around
+        vec2 u = vec2(p.x, -p.y);
+        float k = u.x / max(abs(u.x) + abs(u.y), 1e-6);
+        float a = u.y >= 0.0 ? (u.x >= 0.0 ? k : 4.0 + k) : 2.0 - k;
+        if (a > vShape.z) cover = 0.0;
     }
     c.rgb *= 1.0 + vExtra.x * (-p.y / max(vHalf.y, 1.0));
     fragColor = vec4(c.rgb, c.a * cover);
 }
 )";
+
+// Signed distances of the icon shapes, in half sizes of the shape (p in half sizes too, y down).
+static float Cross2(float ax, float ay, float bx, float by) { return ax * by - ay * bx; }
+
+static float SdBox(float px, float py, float bx, float by, float r) {
+    float qx = std::fabs(px) - bx + r, qy = std::fabs(py) - by + r;
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+static float SdStar5(float px, float py, float r, float rf) {
+    const float k1x = 0.809016994375f, k1y = -0.587785252292f, k2x = -k1x, k2y = k1y;
+    px = std::fabs(px);
+    float d1 = 2 * std::max(k1x * px + k1y * py, 0.0f);
+    px -= d1 * k1x;
+    py -= d1 * k1y;
+    float d2 = 2 * std::max(k2x * px + k2y * py, 0.0f);
+    px -= d2 * k2x;
+    py -= d2 * k2y;
+    px = std::fabs(px);
+    py -= r;
+    float bax = rf * -k1y, bay = rf * k1x - 1;
+    float h = std::clamp((px * bax + py * bay) / (bax * bax + bay * bay), 0.0f, r);
+    float ex = px - bax * h, ey = py - bay * h;
+    float sign = Cross2(bax, bay, px, py) < 0 ? -1.0f : 1.0f;  // sign(p.y * ba.x - p.x * ba.y)
+    return std::sqrt(ex * ex + ey * ey) * sign;
+}
+
+static float HeartField(float x, float y) {
+    float hx = x * 1.15f, hy = -y * 1.15f + 0.12f;
+    float k = hx * hx + hy * hy - 1;
+    return k * k * k - hx * hx * hy * hy * hy;
+}
+
+static float IconDistance(int shape, float x, float y) {
+    if (shape == UiRenderer::kHeart) {
+        // the implicit heart over the length of its gradient: the distance near the edge
+        const float e = 1e-3f;
+        float f = HeartField(x, y);
+        float gx = (HeartField(x + e, y) - HeartField(x - e, y)) / (2 * e), gy = (HeartField(x, y + e) - HeartField(x, y - e)) / (2 * e);
+        return f / std::max(std::sqrt(gx * gx + gy * gy), 1e-5f);
+    }
+    if (shape == UiRenderer::kStar) return SdStar5(x, -y + 0.06f, 1, 0.5f);
+    float body = SdBox(x, y - 0.3f, 0.62f, 0.45f, 0.12f);
+    float qx = x, qy = y + 0.15f;
+    float shackle = qy < 0 ? std::fabs(std::sqrt(qx * qx + qy * qy) - 0.36f) - 0.1f : std::fabs(std::fabs(qx) - 0.36f) - 0.1f;
+    return std::min(body, shackle);
+}
+
+// The icon's cell spans this many half sizes each way from its centre.
+static constexpr float kIconReach = 1.25f;
+static constexpr int kIconSize = 128;
+
+static std::vector<uint8_t> IconField(int shape) {
+    std::vector<uint8_t> px(static_cast<size_t>(kIconSize * kIconSize));
+    for (int j = 0; j < kIconSize; j++) {
+        for (int i = 0; i < kIconSize; i++) {
+            float x = ((i + 0.5f) / kIconSize * 2 - 1) * kIconReach, y = ((j + 0.5f) / kIconSize * 2 - 1) * kIconReach;
+            float v = 0.5f + 2 * IconDistance(shape, x, y);
+            px[static_cast<size_t>(j * kIconSize + i)] = static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+        }
+    }
+    return px;
+}
+
+// The sweep's stand-in for the clockwise angle from the top, 0 to 4 around (as the shader has it).
+static float SweepOf(float fill) {
+    float a = fill * 6.2831853f;
+    float x = std::sin(a), y = std::cos(a);
+    float k = x / std::max(std::fabs(x) + std::fabs(y), 1e-6f);
+    return y >= 0 ? (x >= 0 ? k : 4 + k) : 2 - k;
+}
 
 UiRenderer::~UiRenderer() {
     if (vbo) glDeleteBuffers(1, &vbo);
@@ -118,6 +170,7 @@ bool UiRenderer::Init(Log* log, std::string& error) {
     if (!program.Build(kUiVs, kUiFs, error)) return false;
     shaper.Init(log);
     atlas.Init();
+    for (int shape : {kHeart, kStar, kLock}) icons[shape] = atlas.Keep(IconField(shape), kIconSize);
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(1, &vbo);
@@ -143,11 +196,20 @@ void UiRenderer::Shape(const Rect& r, const Color& c, int shape, float radius, f
     float hw = r.w / 2, hh = r.h / 2;
     float cx = r.x + hw, cy = r.y + hh;
     const float sx[4] = {-1, 1, 1, -1}, sy[4] = {-1, -1, 1, 1};
+    if (fillMode == 2) fill = SweepOf(fill);
+    // an icon's distance field: its cell, kIconReach half sizes each way
+    const AtlasGlyph* icon = shape == kHeart || shape == kStar || shape == kLock ? &icons[shape] : nullptr;
+    float half = std::max(std::min(hw, hh), 1e-3f) * kIconReach;
     Vertex q[4];
     for (int i = 0; i < 4; i++) {
         float lx = sx[i] * (hw + pad), ly = sy[i] * (hh + pad);
+        float u = 0, v = 0;
+        if (icon) {
+            u = (icon->u0 + icon->u1) / 2 + lx / half * (icon->u1 - icon->u0) / 2;
+            v = (icon->v0 + icon->v1) / 2 + ly / half * (icon->v1 - icon->v0) / 2;
+        }
         q[i] = {cx + lx, cy + ly, lx, ly, hw, hh, radius, static_cast<float>(shape), fill, static_cast<float>(fillMode),
-                gradient, feather, 0, 0, c.r, c.g, c.b, c.a};
+                gradient, feather, u, v, c.r, c.g, c.b, c.a};
     }
     for (int k : {0, 1, 2, 0, 2, 3}) vertices.push_back(q[k]);
 }

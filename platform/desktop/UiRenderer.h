@@ -1,7 +1,8 @@
 #pragma once
 // Draws the widget tree as the game's UI: a small batcher of signed-distance shapes (rounded
 // panels, pills, circles, hearts, coins, stars, locks, fills) and glyphs from the atlas, one
-// draw call per clip rectangle.
+// draw call per clip rectangle. The hearts, stars and locks are distance fields made once and
+// kept in the atlas.
 
 #include <string>
 #include <vector>
@@ -62,6 +63,7 @@ private:
     std::vector<Vertex> vertices;
     TextShaper shaper;
     GlyphAtlas atlas;
+    AtlasGlyph icons[7];  // by shape: the distance fields kept in the atlas
     float kx = 1, ky = 1;  // screen pixels to framebuffer pixels
     float scale = 1;       // reference pixels to framebuffer pixels
     int width = 0, height = 0;

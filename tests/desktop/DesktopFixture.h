@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/Game.h"
+#include "platform/ProfileStore.h"
+#include "profile/ProfileKeys.h"
 #include "platform/desktop/Renderer.h"
 #include "startup/GameBehaviours.h"
 
@@ -25,6 +27,15 @@ struct Rgb {
     bool BallColoured() const { return std::max({r, g, b}) - std::min({r, g, b}) < 40; }
     int Diff(const Rgb& o) const { return std::abs(r - o.r) + std::abs(g - o.g) + std::abs(b - o.b); }
 };
+
+// Colour c, lit or shaded: the same mix of channels at any brightness.
+inline bool LooksLike(Rgb p, const Color& c) {
+    int top = std::max({p.r, p.g, p.b});
+    float ctop = std::max({c.r, c.g, c.b});
+    if (top < 40 || ctop <= 0) return false;
+    return std::abs(p.r / float(top) - c.r / ctop) < 0.2f && std::abs(p.g / float(top) - c.g / ctop) < 0.2f &&
+           std::abs(p.b / float(top) - c.b / ctop) < 0.2f;
+}
 
 // The shared renderer, or null with the reason why none could be made.
 Renderer* SharedRenderer(std::string& whyNot);
@@ -66,6 +77,24 @@ protected:
         EXPECT_TRUE(game->Boot(error)) << error;
         game->Tick(1.0f / 60);
         return *game;
+    }
+
+    // Boots the game on the build's content with a profile past its first start (five hearts,
+    // the first kit worn) and returns the profile for the test's own keys.
+    ProfileStore& BootOnBuildContent() {
+        GameOptions o;
+        o.paths = Paths::Under((dir / "data").string());
+        o.logSink = [this](const std::string& line) { logLines.push_back(line); };
+        game = std::make_unique<Game>(o);
+        RegisterGameBehaviours(game->types);
+        std::string error;
+        EXPECT_TRUE(game->Boot(error)) << error;
+        ProfileStore& prefs = game->Prefs();
+        prefs.SetInt(keys::FirstStart, 1);
+        prefs.SetInt(keys::Heart, 5);
+        prefs.SetInt(keys::ShirtKey(0), 2);
+        prefs.SetInt(keys::ShortsKey(0), 2);
+        return prefs;
     }
 
     // Draws the game's current state and reads it back.

@@ -22,14 +22,6 @@ constexpr int kLevel = 2;  // a free kick with a wall, open play with a chaser, 
 // The pointer where the bot presses: open pitch, clear of the UI.
 constexpr float kPressX = 360, kPressY = 760;
 
-// Colour c, lit or shaded: the same mix of channels at any brightness.
-bool LooksLike(Rgb p, const Color& c) {
-    int top = std::max({p.r, p.g, p.b});
-    float ctop = std::max({c.r, c.g, c.b});
-    if (top < 40 || ctop <= 0) return false;
-    return std::fabs(p.r / float(top) - c.r / ctop) < 0.2f && std::fabs(p.g / float(top) - c.g / ctop) < 0.2f &&
-           std::fabs(p.b / float(top) - c.b / ctop) < 0.2f;
-}
 
 }  // namespace
 
@@ -37,21 +29,11 @@ class LevelScreenshotTest : public DesktopTest {
 protected:
     // Boots the game on the build's content and opens level 2 at a part, as the level map would.
     void OpenLevel(int part) {
-        GameOptions o;
-        o.paths = Paths::Under((dir / "data").string());
-        o.logSink = [this](const std::string& line) { logLines.push_back(line); };
-        game = std::make_unique<Game>(o);
-        RegisterGameBehaviours(game->types);
-        std::string error;
-        ASSERT_TRUE(game->Boot(error)) << error;
-        ProfileStore& prefs = game->Prefs();
-        prefs.SetInt(keys::FirstStart, 1);
-        prefs.SetInt(keys::Heart, 5);
+        ProfileStore& prefs = BootOnBuildContent();
         prefs.SetInt(keys::ForceLevel, 0);
         prefs.SetInt(keys::CutLevel, 0);
         prefs.SetInt(keys::Part, part);
-        prefs.SetInt(keys::ShirtKey(0), 2);  // the first start's kit, worn
-        prefs.SetInt(keys::ShortsKey(0), 2);
+        std::string error;
         ASSERT_TRUE(game->scenes.LoadNow(Bot::LevelScene(kLevel), error)) << error;
         game->Tick(kFrame);
         // Taps reach the level once the shell's first-half-second blocker is gone, as for the bot.

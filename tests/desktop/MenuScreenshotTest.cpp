@@ -16,36 +16,18 @@ namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Colour c, lit or shaded: the same mix of channels at any brightness.
-bool LooksLike(Rgb p, const Color& c) {
-    int top = std::max({p.r, p.g, p.b});
-    float ctop = std::max({c.r, c.g, c.b});
-    if (top < 40 || ctop <= 0) return false;
-    return std::fabs(p.r / float(top) - c.r / ctop) < 0.2f && std::fabs(p.g / float(top) - c.g / ctop) < 0.2f &&
-           std::fabs(p.b / float(top) - c.b / ctop) < 0.2f;
-}
 
 }  // namespace
 
 class MenuScreenshotTest : public DesktopTest {
 protected:
     void OpenMenu(int level) {
-        GameOptions o;
-        o.paths = Paths::Under((dir / "data").string());
-        o.logSink = [this](const std::string& line) { logLines.push_back(line); };
-        game = std::make_unique<Game>(o);
-        RegisterGameBehaviours(game->types);
-        std::string error;
-        ASSERT_TRUE(game->Boot(error)) << error;
-        ProfileStore& prefs = game->Prefs();
-        prefs.SetInt(keys::FirstStart, 1);
-        prefs.SetInt(keys::Heart, 5);
+        ProfileStore& prefs = BootOnBuildContent();
         prefs.SetInt(keys::Coin, 250);
         prefs.SetInt(keys::Level, level);
         prefs.SetInt(keys::ForceLevel, 3);
         prefs.SetInt(keys::CutLevel, 3);
-        prefs.SetInt(keys::ShirtKey(0), 2);
-        prefs.SetInt(keys::ShortsKey(0), 2);
+        std::string error;
         ASSERT_TRUE(game->scenes.LoadNow("Menu", error)) << error;
         Seconds(0.5f);
     }

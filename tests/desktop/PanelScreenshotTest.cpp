@@ -18,16 +18,7 @@ const Rgb kCard{23, 36, 61};  // the cards' colour
 class PanelScreenshotTest : public DesktopTest {
 protected:
     void Open(const std::string& scene) {
-        GameOptions o;
-        o.paths = Paths::Under((dir / "data").string());
-        o.logSink = [this](const std::string& line) { logLines.push_back(line); };
-        game = std::make_unique<Game>(o);
-        RegisterGameBehaviours(game->types);
-        std::string error;
-        ASSERT_TRUE(game->Boot(error)) << error;
-        ProfileStore& prefs = game->Prefs();
-        prefs.SetInt(keys::FirstStart, 1);
-        prefs.SetInt(keys::Heart, 5);
+        ProfileStore& prefs = BootOnBuildContent();
         prefs.SetInt(keys::Coin, 40);
         prefs.SetInt(keys::Part, 0);
         prefs.SetInt(keys::TourGoal, 3);
@@ -35,6 +26,7 @@ protected:
         prefs.SetFloat(keys::BestScore, 5);
         prefs.SetFloat(keys::BestTimer, 90);
         game->PinNextLoadSeed(1);  // the same draws each run: a run's part that starts armed
+        std::string error;
         ASSERT_TRUE(game->scenes.LoadNow(scene, error)) << error;
         // Past the tap blocker, with the ball armed: the aim arrow shows.
         for (int i = 0; i < 60; i++) game->Tick(kFrame);

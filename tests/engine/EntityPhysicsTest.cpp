@@ -170,3 +170,34 @@ TEST_F(EntityPhysicsTest, AColliderBelowAMovedParentGoesWhereTheParentTakesIt) {
     EXPECT_NEAR(Ball()->Position().y, 2.0f + 0.2f + 0.5f, 0.05f) << "resting on the moved deck, scaled twice";
     EXPECT_NEAR(Ball()->Position().x, 10, 0.05f);
 }
+
+// Poses are kept between steps for entities whose chain has not changed: a collider attached
+// below a parent that moved while nothing below it had a collider still goes where the parent is.
+TEST_F(EntityPhysicsTest, AColliderAttachedBelowAParentMovedMeanwhileGoesWhereItNowIs) {
+    WriteScene("Main", R"([
+      { "name": "Floor", "position": [0, -10.5, 0], "collider": { "shape": "box", "size": [40, 1, 40] } },
+      { "name": "Platform", "children": [
+        { "name": "Stand", "position": [0, 1, 0], "children": [
+          { "name": "Deck", "collider": { "shape": "box", "size": [2, 0.2, 2] } } ] } ] } ])");
+    Boot();
+    Ticks(2, 0.02f);
+    game->world.Destroy(*Path("Platform/Stand/Deck"));
+    Ticks(2, 0.02f);
+    Path("Platform")->localPosition = {10, 0, 0};
+    Ticks(2, 0.02f);
+    Entity* deck = game->world.Create("NewDeck", Path("Platform/Stand"));
+    deck->collider = ColliderDesc{};
+    deck->collider->size = {2, 0.2f, 2};
+    game->world.AttachPhysics(*deck);
+    Ticks(2, 0.02f);
+    Entity* ball = game->world.Create("Ball");
+    ball->localPosition = {10, 3, 0};
+    ball->body = BodyDesc{};
+    ball->body->kind = BodyKind::Dynamic;
+    ball->collider = ColliderDesc{};
+    ball->collider->shape = ShapeKind::Sphere;
+    game->world.AttachPhysics(*ball);
+    Ticks(100, 0.02f);
+    EXPECT_NEAR(ball->Position().y, 1 + 0.1f + 0.5f, 0.05f) << "resting on the new deck";
+    EXPECT_NEAR(ball->Position().x, 10, 0.05f);
+}

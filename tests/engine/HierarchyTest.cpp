@@ -1,5 +1,6 @@
 // Finding entities, the transform hierarchy, rotations and seeded random numbers.
 
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -82,6 +83,45 @@ TEST_F(HierarchyTest, TransformsComposeThroughARotatedScaledParent) {
     EXPECT_TRUE(Near(child->EulerAngles(), {0, 45, 0}, 1e-3f));
     child->Translate({0, 0, 1}, false);  // along its own forward
     EXPECT_TRUE(Near(child->Position(), Vec3{3, 2, 3} + Vec3{std::sqrt(0.5f), 0, std::sqrt(0.5f)}));
+}
+
+// The world position is worked out from the root down; it must stay, bit for bit, the parent's
+// position plus its rotation applied to its scaled local position, as the stored bot plans were
+// played with. An entity made in a freed entity's storage starts as a new one.
+TEST_F(HierarchyTest, WorldPositionsComposeExactlyAsParentByParentAndReusedEntitiesStartFresh) {
+    Boot();
+    std::vector<Entity*> chain;
+    for (int i = 0; i < 7; i++) {
+        Entity* e = game->world.Create("Link" + std::to_string(i), chain.empty() ? nullptr : chain.back());
+        e->localPosition = {0.37f * i - 1.1f, 1.3f / (i + 1), -0.71f * i};
+        e->localRotation = Quat::Euler(13.7f * i, -29.3f + i, 7.1f * i * i);
+        e->localScale = {1 + 0.13f * i, 0.9f, i % 2 ? -1.7f : 1.1f};
+        chain.push_back(e);
+    }
+    Vec3 position = chain[0]->localPosition;
+    Quat rotation = chain[0]->localRotation;
+    Vec3 scale = chain[0]->localScale;
+    for (size_t i = 1; i < chain.size(); i++) {
+        position = position + rotation * Scale(scale, chain[i]->localPosition);
+        rotation = rotation * chain[i]->localRotation;
+        scale = Scale(scale, chain[i]->localScale);
+        Vec3 got = chain[i]->Position();
+        EXPECT_EQ(0, std::memcmp(&got, &position, sizeof(Vec3))) << "link " << i;
+        Vec3 viaParent = chain[i - 1]->TransformPoint(chain[i]->localPosition);
+        EXPECT_EQ(0, std::memcmp(&viaParent, &position, sizeof(Vec3))) << "link " << i;
+    }
+
+    EntityId last = chain.back()->Id();
+    game->world.Destroy(*chain[0]);
+    game->world.FlushDestroyed();
+    Entity* fresh = game->world.Create("Fresh");
+    EXPECT_EQ(fresh->name, "Fresh");
+    EXPECT_EQ(fresh->ChildCount(), 0);
+    EXPECT_TRUE(fresh->Behaviours().empty());
+    EXPECT_FALSE(fresh->collider || fresh->widget || fresh->animator);
+    EXPECT_TRUE(Near(fresh->Position(), kVecZero));
+    EXPECT_TRUE(fresh->ActiveInHierarchy());
+    EXPECT_EQ(game->world.Get(last), nullptr) << "handles to the freed ones stay dead";
 }
 
 TEST_F(HierarchyTest, SetParentKeepsTheWorldPoseOrTheLocalValues) {

@@ -31,6 +31,18 @@ protected:
         std::string row = std::string(side) == "Shirt" ? "ShirtRow" : "ShortsRow";
         return Active("CanvasMenu/PanelClothKit/" + row + "/" + side + std::to_string(i) + "/Lock");
     }
+    bool Badged(const char* side, int i) {
+        std::string row = std::string(side) == "Shirt" ? "ShirtRow" : "ShortsRow";
+        return Active("CanvasMenu/PanelClothKit/" + row + "/" + side + std::to_string(i) + "/Worn");
+    }
+    // The colours whose button carries the worn badge.
+    std::vector<int> Badges(const char* side) {
+        std::vector<int> out;
+        for (int i = 0; i < static_cast<int>(Palette().size()); i++) {
+            if (Badged(side, i)) out.push_back(i);
+        }
+        return out;
+    }
     Color Material(const char* name) { return G().content.Materials()[G().content.MaterialIndex(name)].color; }
     const std::vector<Color>& Palette() { return UiHandler::instace->Colors; }
 
@@ -49,6 +61,8 @@ TEST_F(KitTest, AFreshPlayerWearsTheFirstColours) {
     }
     EXPECT_EQ(Material("PlayerShirt"), Palette()[0]);
     EXPECT_EQ(Material("PlayerShorts"), Palette()[0]);
+    EXPECT_EQ(Badges("Shirt"), std::vector<int>{0});
+    EXPECT_EQ(Badges("Shorts"), std::vector<int>{0});
 }
 
 TEST_F(KitTest, TheVideoPaysForTheColourTappedLast) {
@@ -65,6 +79,7 @@ TEST_F(KitTest, TheVideoPaysForTheColourTappedLast) {
     EXPECT_FALSE(Locked("Shirt", 0));
     EXPECT_TRUE(Locked("Shirt", 3));
     EXPECT_EQ(Material("PlayerShirt"), Palette()[5]);
+    EXPECT_EQ(Badges("Shirt"), std::vector<int>{5});
     // shorts are untouched by a shirt
     EXPECT_EQ(Prefs().GetInt(keys::ShortsKey(0)), 2);
     EXPECT_EQ(Prefs().GetInt(keys::ShortsKey(5)), 0);
@@ -81,6 +96,7 @@ TEST_F(KitTest, TryingOnAnOwnedColourStoresNothing) {
     EXPECT_EQ(Material("PlayerShirt"), Palette()[0]);
     EXPECT_EQ(fakeAds->asked.size(), 1u);  // an owned colour needs no video
     EXPECT_EQ(Prefs().GetInt(keys::ShirtKey(5)), 2);
+    EXPECT_EQ(Badges("Shirt"), std::vector<int>{5}) << "a try-on is not worn";
     // opening the panel again dresses the worn colour
     E("CanvasMenu/PanelClothKit").SetActive(false);
     E("CanvasMenu/PanelClothKit").SetActive(true);

@@ -1,48 +1,17 @@
 #pragma once
 // The real menu scene on the build's content, with a profile set up by each test, driven by hand.
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
 
+#include "../game/GameFixture.h"
 #include "menu/MainMenuHandler.h"
-#include "platform/Game.h"
-#include "platform/ProfileStore.h"
-#include "platform/Runner.h"
 #include "profile/ProfileKeys.h"
-#include "startup/GameBehaviours.h"
 #include "ui/UiHandler.h"
 
-class MenuTest : public ::testing::Test {
+class MenuTest : public GameFixture {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ("zv-menu-" + std::to_string(::getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override {
-        runner.reset();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-
-    // A new run of the app on the same data directory; the profile of a first start, with
-    // level, coins and hearts as given.
-    void Boot(uint64_t seed = 1) {
-        runner.reset();
-        Runner::Options o;
-        o.seed = seed;
-        o.dataDir = dir.string();
-        o.quietLog = true;
-        o.registerTypes = RegisterGameBehaviours;
-        runner = std::make_unique<Runner>(o);
-        std::string error;
-        ASSERT_TRUE(runner->Boot(error)) << error;
-    }
+    // A new run of the app on the same data directory.
+    void Boot(uint64_t seed = 1) { Start(seed); }
     void Seed(int level, int coin = 100, int heart = 5) {
         ProfileStore& p = Prefs();
         p.SetInt(keys::FirstStart, 1);
@@ -65,12 +34,6 @@ protected:
         std::string error;
         ASSERT_TRUE(G().scenes.LoadNow("Menu", error)) << error;
         runner->Frames(1);
-    }
-    Game& G() { return runner->GetGame(); }
-    ProfileStore& Prefs() { return G().Prefs(); }
-    void Run(const std::string& line) {
-        std::string error;
-        ASSERT_TRUE(runner->Execute(line, error)) << line << ": " << error;
     }
     Entity& E(const std::string& path) {
         Entity* e = G().world.FindPath(path);
@@ -97,7 +60,4 @@ protected:
         cam->SetPosition({0, cam->Position().y, z - 3.6f});
         runner->Frames(1);
     }
-
-    std::filesystem::path dir;
-    std::unique_ptr<Runner> runner;
 };

@@ -1,5 +1,5 @@
 // The plays kept in tools/plays/: runner scripts that walk through the menu as a player does
-// and check what they see. Each runs on a fresh profile; every expect must hold.
+// and check what they see. Each runs on a fresh profile; every check must hold.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -28,11 +28,13 @@ const Play kPlays[] = {
     {"final_won.txt", "41"},
 };
 
+void PrintTo(const Play& p, std::ostream* os) { *os << p.file; }
+
 }  // namespace
 
 class PlayTest : public ::testing::TestWithParam<Play> {};
 
-TEST_P(PlayTest, EveryExpectHolds) {
+TEST_P(PlayTest, EveryCheckHolds) {
     const Play& play = GetParam();
     if (*play.needsScene && !fs::exists(kContent / "scenes" / (std::string(play.needsScene) + ".json"))) {
         GTEST_SKIP() << play.file << " needs the scene " << play.needsScene;
@@ -48,7 +50,7 @@ TEST_P(PlayTest, EveryExpectHolds) {
     PlayOutcome r = RunPlay(script, o, (kContent / "solutions.json").string());
     for (const std::string& f : r.failures) ADD_FAILURE() << play.file << " " << f;
     EXPECT_TRUE(r.finished) << play.file;
-    EXPECT_GT(r.expects, 0) << play.file;
+    EXPECT_GT(r.checks, 0) << play.file;
     std::error_code ec;
     fs::remove_all(dir, ec);
 }
