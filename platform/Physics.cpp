@@ -24,7 +24,7 @@ float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
 
 // Speculative contacts carry no restitution, so a fast ball would die against a post instead of
 // bouncing off it. The swept clamp in integrateTransforms alone keeps it from tunnelling.
-class World final : public btDiscreteDynamicsWorld {
+class BulletWorld final : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
@@ -143,7 +143,7 @@ struct Physics::Impl {
     btCollisionDispatcher& dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    World world{&dispatcher, &broadphase, &solver, &config};
+    BulletWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::vector<Object> objects;
     std::vector<int> freeHandles;

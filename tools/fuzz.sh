@@ -2,17 +2,23 @@
 # Builds the fuzz targets (clang's libFuzzer, with AddressSanitizer and UBSan) into
 # build-sanitize/ and runs each for a given time, one after the other:
 #   tools/fuzz.sh [SECONDS]        (default 60)
-# The seed corpus comes from the shipped content (content target) and tests/fuzz/seeds
-# (script target); what the fuzzer learns is kept in build-sanitize/fuzz/<target>/, a
+# The seed corpus comes from the shipped content (content target) and tests/fuzz/seeds/NAME
+# (the others); what the fuzzer learns is kept in build-sanitize/fuzz/<target>/, a
 # crashing input in build-sanitize/fuzz/artifacts/. Exits non-zero on the first crash.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
 source tools/sanitize_configure.sh
-cmake --build build-sanitize -j"$jobs" --target zv_fuzz_content zv_fuzz_script
+# Every tests/fuzz/NAME_fuzz.cpp is a target zv_fuzz_NAME.
+targets=()
+for f in tests/fuzz/*_fuzz.cpp; do
+  name=$(basename "$f" _fuzz.cpp)
+  targets+=("$name")
+done
+cmake --build build-sanitize -j"$jobs" --target "${targets[@]/#/zv_fuzz_}"
 
 work=build-sanitize/fuzz
-mkdir -p "$work/artifacts" "$work/content" "$work/script" "$work/seeds-content"
+mkdir -p "$work/artifacts" "${targets[@]/#/$work/}" "$work/seeds-content"
 # Content seeds: each shipped file behind the byte that tells the target what it is.
 seed() { { printf '%s' "$1"; cat "$2"; } > "$work/seeds-content/$1-$(basename "$2")"; }
 for f in content/scenes/*.json; do seed 0 "$f"; done
@@ -31,18 +37,29 @@ seed 3 content/scenes.json
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 run() {
-  local target=$1 corpus=$2
-  shift 2
+  local target=$1 corpus=${2:-}
+  shift $(($# < 2 ? $# : 2))
   local log="$work/$target.log"
   echo "fuzz: $target for ${seconds}s"
   set +e
   "build-sanitize/zv_fuzz_$target" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 \
-    -print_final_stats=1 -artifact_prefix="$work/artifacts/$target-" "$@" "$work/$target" "$corpus" >"$log" 2>&1
+    -print_final_stats=1 -artifact_prefix="$work/artifacts/$target-" "$@" "$work/$target" ${corpus:+"$corpus"} >"$log" 2>&1
   local rc=$?
   set -e
   grep -E '^#[0-9]+\s+(INITED|DONE)|^stat::number_of_executed_units|^stat::peak_rss|ERROR|SUMMARY|Test unit written' "$log" || true
   [ "$rc" -eq 0 ] || { echo "fuzz: $target failed (exit $rc); the log is $log"; tail -40 "$log"; }
   return "$rc"
 }
-run content "$work/seeds-content" -dict="$work/content.dict"
-run script tests/fuzz/seeds/script
+# The content target's seeds and dictionary are made above; any other target's seeds are
+# tests/fuzz/seeds/NAME (or NAMEs) when there are some.
+for name in "${targets[@]}"; do
+  if [ "$name" = content ]; then
+    run content "$work/seeds-content" -dict="$work/content.dict"
+  elif [ -d "tests/fuzz/seeds/$name" ]; then
+    run "$name" "tests/fuzz/seeds/$name"
+  elif [ -d "tests/fuzz/seeds/${name}s" ]; then
+    run "$name" "tests/fuzz/seeds/${name}s"
+  else
+    run "$name"
+  fi
+done

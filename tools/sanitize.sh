@@ -10,7 +10,4 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
 cd build-sanitize
-ctest --output-on-failure -j"$jobs" -LE desktop
-# The GL driver is unloaded before the leak check runs, so its own allocations can be neither
-# told apart nor suppressed: the drawing tests run without the leak check, all else stays.
-ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" ctest --output-on-failure -j"$jobs" -L desktop
+ctest --output-on-failure -j"$jobs"

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdint>
 
-static constexpr float kPi = 3.14159265358979f;
 
 // A number in [0, 1) from the seed, the particle and which draw it is.
 static float Hash(int seed, int i, int k) {

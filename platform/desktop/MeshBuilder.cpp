@@ -3,7 +3,6 @@
 #include <cmath>
 #include <functional>
 
-static constexpr float kPi = 3.14159265358979f;
 static const Color kPrimitive{0.8f, 0.8f, 0.82f, 1};
 static const Color kWhite{1, 1, 1, 1};
 

@@ -1,6 +1,8 @@
 #include "DesktopFixture.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstdlib>
 
@@ -18,6 +20,18 @@ struct Shared {
 Shared& TheShared() {
     static Shared s;
     return s;
+}
+
+// Keeps every library loaded now (the GL driver that SDL loaded among them) in memory until
+// the process ends. The driver keeps allocations in its own globals; unloaded with the window, they
+// would look leaked to the leak check that runs at exit, from a module it can no longer name.
+void KeepLoadedLibraries() {
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void*) {
+            if (info->dlpi_name && info->dlpi_name[0]) dlopen(info->dlpi_name, RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+            return 0;
+        },
+        nullptr);
 }
 
 // Drops the renderer before its context and the context before SDL.
@@ -47,6 +61,7 @@ Renderer* SharedRenderer(std::string& whyNot) {
             if (s.window->Open("zentrovale tests", true, s.why)) {
                 s.renderer = std::make_unique<Renderer>();
                 if (!s.renderer->Init(nullptr, s.why)) s.renderer.reset();
+                KeepLoadedLibraries();
             }
         }
     }

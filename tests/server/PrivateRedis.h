@@ -1,23 +1,28 @@
 #pragma once
 // A private redis-server for one test program: a unix socket in a temporary directory, no TCP
-// port, nothing saved. Started once, stopped by its pid at the end.
+// port, nothing saved. Started once, stopped by its pid at the end; and killed by the kernel
+// when the program ends any other way (a crash, an abort, SIGKILL, a ctest timeout), so it never
+// outlives it and never holds ctest's output pipe open.
+// Start it from the main thread: the kernel's "parent death" is the death of the thread that
+// forked it.
 
+#include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <fcntl.h>
-#include <sched.h>
 
 #include <cstdio>
+#include <cstdlib>
 
 #include <chrono>
 #include <filesystem>
 #include <string>
-
-extern char** environ;
+#include <vector>
 
 class PrivateRedis {
 public:
@@ -25,15 +30,7 @@ public:
         dir = std::filesystem::temp_directory_path() / ("zv-redis-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         socket = (dir / "r.sock").string();
-        std::string d = dir.string();
-        const char* argv[] = {"redis-server", "--port", "0", "--unixsocket", socket.c_str(), "--dir", d.c_str(),
-                              "--save", "", "--appendonly", "no", "--daemonize", "no", nullptr};
-        posix_spawn_file_actions_t fa;
-        posix_spawn_file_actions_init(&fa);
-        posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&fa, 1, (dir / "log").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (posix_spawnp(&pid, "redis-server", &fa, nullptr, const_cast<char**>(argv), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&fa);
+        pid = Start();
         // Ready when the socket accepts (bounded; the server is up in milliseconds).
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (pid > 0 && !Accepts() && std::chrono::steady_clock::now() < until) {
@@ -56,7 +53,7 @@ public:
         std::filesystem::remove_all(dir, ec);
     }
     bool Accepts() const {
-        int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         sockaddr_un a{};
         a.sun_family = AF_UNIX;
         std::snprintf(a.sun_path, sizeof a.sun_path, "%s", socket.c_str());
@@ -69,6 +66,40 @@ public:
     std::string socket;
     pid_t pid = -1;
     bool ready = false;
+
+private:
+    // Everything the child needs is made before the fork: between fork and exec a threaded
+    // program may only make async-signal-safe calls.
+    pid_t Start() const {
+        std::string exe = OnPath("redis-server");
+        if (exe.empty()) return -1;
+        std::string d = dir.string(), log = (dir / "log").string();
+        const char* argv[] = {exe.c_str(), "--port", "0", "--unixsocket", socket.c_str(), "--dir", d.c_str(),
+                              "--save", "", "--appendonly", "no", "--daemonize", "no", nullptr};
+        pid_t parent = ::getpid();
+        pid_t child = fork();
+        if (child != 0) return child;
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) _exit(127);  // the program died before the line above
+        int in = open("/dev/null", O_RDONLY);
+        int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        if (in < 0 || out < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0) _exit(127);
+        syscall(SYS_close_range, 3u, ~0u, 0u);  // no descriptor of the test program stays open in the server
+        execv(exe.c_str(), const_cast<char* const*>(argv));
+        _exit(127);
+    }
+    static std::string OnPath(const char* name) {
+        const char* path = std::getenv("PATH");
+        std::string dirs = path ? path : "/usr/local/bin:/usr/bin:/bin";
+        for (size_t start = 0; start <= dirs.size();) {
+            size_t end = dirs.find(':', start);
+            if (end == std::string::npos) end = dirs.size();
+            std::string candidate = dirs.substr(start, end - start) + "/" + name;
+            if (end > start && access(candidate.c_str(), X_OK) == 0) return candidate;
+            start = end + 1;
+        }
+        return {};
+    }
 };
 
 // The one private server of this test program.
