@@ -244,13 +244,19 @@ std::optional<BotPlan> Bot::Search(const std::function<BotAttempt(const BotPlan&
 }
 
 float Bot::Difficulty(int level, int part, int samples, const BotPlan* dribble) {
+    // Latin hypercube sampling: the press times and the holds each fall once into every one of
+    // `samples` equal strata, paired at random, so the share is far steadier than with independent
+    // draws and a small change to a part moves it little.
     Random r(setup.seed * 7919 + level * 131 + part);
+    std::vector<int> holdStrata(static_cast<size_t>(std::max(samples, 0)));
+    for (int i = 0; i < samples; i++) holdStrata[i] = i;
+    for (int i = samples - 1; i > 0; i--) std::swap(holdStrata[i], holdStrata[r.Range(0, i + 1)]);
     int goals = 0;
     for (int i = 0; i < samples; i++) {
         BotPlan plan;
         plan.tapInterval = dribble ? dribble->tapInterval : 0.45f;
-        plan.pressAt = r.Range(0.0f, 3.0f);
-        plan.hold = r.Range(0.02f, 1.0f);
+        plan.pressAt = 3.0f * (i + r.Range(0.0f, 1.0f)) / samples;
+        plan.hold = 0.02f + 0.98f * (holdStrata[i] + r.Range(0.0f, 1.0f)) / samples;
         if (Play(level, part, plan).goal) goals++;
     }
     return samples > 0 ? static_cast<float>(goals) / samples : 0.0f;

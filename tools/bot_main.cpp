@@ -3,8 +3,11 @@
 //                                               content/solutions.json
 //   zentrovale-bot tournament                  the same for every part of the Tournament's pools:
 //                                               content/tournament_solutions.json
-//   zentrovale-bot difficulty [--samples N] [--levels A-B] [--out FILE]
+//   zentrovale-bot difficulty [--samples N] [--levels A-B] [--out FILE] [--quick]
 //                                               the share of sampled timings that score, per part
+//                                               (--quick: with the first dribble of the search
+//                                               instead of a solved plan's, for fast tuning runs;
+//                                               --verbose: print every attempt as the demo does)
 //   zentrovale-bot demo [--levels A-B]          plays and prints every attempt
 //   zentrovale-bot play SCRIPT [--seed N]       runs a play (tools/plays/): prints every line
 //                                               and the checks that failed; exit code 1 if any
@@ -123,6 +126,7 @@ int main(int argc, char** argv) {
     if (mode == "play" && argc >= 3) return Play(argc, argv, contentDir);
     int first = 1, last = LevelCount(contentDir), samples = 40;
     std::string out;
+    bool quick = false, verbose = false;
     for (int i = 2; i < argc; i++) {
         std::string a = argv[i];
         if (a == "--levels" && i + 1 < argc) {
@@ -131,6 +135,10 @@ int main(int argc, char** argv) {
             samples = std::atoi(argv[++i]);
         } else if (a == "--out" && i + 1 < argc) {
             out = argv[++i];
+        } else if (a == "--verbose") {
+            verbose = true;
+        } else if (a == "--quick") {
+            quick = true;
         } else if (a == "--content" && i + 1 < argc) {
             contentDir = argv[++i];
         } else {
@@ -156,7 +164,7 @@ int main(int argc, char** argv) {
         setup.workDir = work.string();
         LevelAbilities(contentDir, level, setup.forceLevel, setup.cutLevel);
         Bot bot(setup);
-        if (mode == "demo") {
+        if (mode == "demo" || verbose) {
             bot.onAttempt = [](int lv, int part, const BotPlan& plan, const BotAttempt& a) {
                 std::printf("level %02d part %d: %s -> taps %d, aim x %.1f, lift %.0f, keeper %s: %s\n", lv, part + 1,
                             plan.ToString().c_str(), a.taps, a.aimX, a.lift, a.dive.empty() ? "stays" : a.dive.c_str(),
@@ -168,7 +176,7 @@ int main(int argc, char** argv) {
         ojson list = ojson::array();
         for (int part = 0; part < parts; part++) {
             int attempts = 0;
-            std::optional<BotPlan> plan = bot.Solve(level, part, &attempts);
+            std::optional<BotPlan> plan = quick && mode == "difficulty" ? std::optional<BotPlan>(BotPlan{0.45f, 0, 0.05f}) : bot.Solve(level, part, &attempts);
             if (!plan) {
                 allSolved = false;
                 std::fprintf(stderr, "level %02d part %d: no scoring plan found in %d attempts\n", level, part + 1, attempts);

@@ -335,8 +335,10 @@ def part_template():
 # A part: kind ("open", "free", "penalty"), ball (x, z), match minute, sweep (half width, speed)
 # of the aim target, and what stands in the way. Walls and chasers are lists of (x, z) or
 # (x, z, speed, mode); obstacles (template, x, y, z, overrides); keeper, overrides of the
-# keeper's fields; shot, overrides of the ball's fields (a lower MaxForceUp keeps a long press
-# under the bar, for the first levels). A part's score line is not authored: a level states the score its first part
+# keeper's fields; shot, overrides of the ball's fields: FixTimeSpeedUp, how fast a held press
+# lifts the shot, and FForceUp, the lift of a quick release, set the window of holds that neither
+# roll into the keeper's hands nor fly over the bar (the main knob of a part's difficulty; a
+# lower MaxForceUp caps a penalty's lift). A part's score line is not authored: a level states the score its first part
 # starts at (competition levels; training counts goals from 0) and every later part starts at
 # the previous one's plus the player's goal. The start caption is made from the part (what it
 # asks of the player, and for competition levels the minute and the match state); `caption`
@@ -367,90 +369,249 @@ def ob(template, x, y, z, **fields):
 LEVELS = [
     # 1: training; a free shot from inside the box, a penalty, and a first dribble.
     dict(training=True, kit=(1, 4), gk=[0.95, 0.8, 0.1, 1], parts=[
-        P("open", (0, -34), keeper=ROOKIE, sweep=(6, 2)),
-        P("penalty", (0, -26.4), keeper=ROOKIE, sweep=(7.5, 2.5), shot=dict(MaxForceUp=200)),
-        P("open", (4, -60), keeper=ROOKIE, sweep=(6, 2.5)),
+        P("open", (0, -34), keeper=ROOKIE, sweep=(6.51, 2), shot=dict(FForceUp=62.8, FixTimeSpeedUp=20.3)),
+        P("penalty", (0, -26.4), keeper=ROOKIE, sweep=(6, 2.5), shot=dict(FForceUp=70, FixTimeSpeedUp=16, MaxForceUp=200)),
+        P("open", (4, -54), keeper=ROOKIE, sweep=(7.15, 2.5), shot=dict(FForceUp=53.6, FixTimeSpeedUp=25.8)),
     ]),
     # 2: a cup tie decided by set pieces.
     dict(training=False, score=(1, 0), kit=(0, 4), gk=[0.2, 0.8, 0.3, 1], parts=[
-        P("free", (-4, -50), 70, keeper=ROOKIE, sweep=(7.5, 2.5), wall=[(-3.5, -28), (-2, -28)], shot=dict(MaxForceUp=200)),
-        P("open", (0, -58), 80, keeper=ROOKIE, sweep=(6.5, 2.5), chasers=[(11, -40, 3.5, "tackle")]),
-        P("penalty", (0, -26.4), 89, keeper=ROOKIE, sweep=(7.5, 2.5)),
+        P("free", (-4, -50), 70, keeper=ROOKIE, sweep=(6, 2.5), wall=[(-2, -20)], shot=dict(FForceUp=70, FixTimeSpeedUp=22)),
+        P("open", (0, -58), 80, keeper=FAIR, sweep=(8.54, 2.5), chasers=[(11, -40, 3.52, "tackle")], shot=dict(FForceUp=33.9, FixTimeSpeedUp=37.6)),
+        P("penalty", (0, -26.4), 89, keeper=ROOKIE, sweep=(6.36, 2.5), shot=dict(FForceUp=64.9, FixTimeSpeedUp=19.1, MaxForceUp=212)),
     ]),
-    # 3: training against moving boards.
-    dict(training=True, kit=(2, 5), gk=[0.9, 0.3, 0.6, 1], parts=[
-        P("open", (0, -40), keeper=ROOKIE, sweep=(8, 2.5), shot=dict(MaxForceUp=260), obstacles=[ob("ObstacleBoard", -3, 0, -20, MoveSpeed=2, LimitMove=4, **SLIDE)]),
-        P("open", (-8, -45), keeper=ROOKIE, sweep=(7.5, 2.5), obstacles=[ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)]),
-        P("free", (8, -60), keeper=ROOKIE, sweep=(7.5, 2.5), wall=[(4.5, -38)], shot=dict(MaxForceUp=250)),
+    # 3: a league match on a pitch with the advertising boards on the move.
+    dict(training=False, score=(0, 0), kit=(2, 5), gk=[0.9, 0.3, 0.6, 1], parts=[
+        P("open", (0, -40), 15, keeper=ROOKIE, sweep=(6.37, 2.5), obstacles=[ob("ObstacleBoard", -4, 0, -20, MoveSpeed=2, LimitMove=3, **SLIDE)], shot=dict(FForceUp=64.7, FixTimeSpeedUp=19.2)),
+        P("open", (-8, -45), 60, keeper=FAIR, sweep=(7.66, 2.5), obstacles=[ob("ObstaclePost", 4, 0, -22, RotateSpeed=-30, **SPIN)], shot=dict(FForceUp=46.4, FixTimeSpeedUp=30.1)),
+        P("free", (8, -60), 84, keeper=ROOKIE, sweep=(6.37, 2.5), wall=[(4.5, -30.7)], shot=dict(FForceUp=64.7, FixTimeSpeedUp=24.8)),
     ]),
     # 4: derby, defenders close down.
     dict(training=False, score=(1, 0), kit=(3, 4), gk=[0.1, 0.1, 0.1, 1], parts=[
-        P("open", (-8, -62), 30, keeper=FAIR, sweep=(7, 2.8), chasers=[(-18, -44, 3.0, "tackle"), (12, -42, 3.0, "attack")]),
-        P("free", (5, -68), 55, keeper=FAIR, sweep=(7, 2.8), wall=[(0, -48), (1.5, -48), (3, -48)]),
-        P("penalty", (0, -26.4), 88, keeper=FAIR, sweep=(7, 3), shot=dict(MaxForceUp=240)),
+        P("open", (-8, -62), 30, keeper=ROOKIE, sweep=(6, 2.8), chasers=[(-18, -44, 1.5, "tackle"), (12, -42, 1.5, "attack")], shot=dict(FForceUp=70, FixTimeSpeedUp=16)),
+        P("free", (5, -68), 55, keeper=ROOKIE, sweep=(6.46, 2.8), wall=[(3, -38.8)], shot=dict(FForceUp=63.4, FixTimeSpeedUp=25.5)),
+        P("penalty", (0, -26.4), 88, keeper=ROOKIE, sweep=(6.39, 3), shot=dict(FForceUp=64.4, FixTimeSpeedUp=19.3, MaxForceUp=213)),
     ]),
     # 5: training, blinking and swinging bars.
     dict(training=True, kit=(6, 5), gk=[0.3, 0.3, 0.9, 1], parts=[
-        P("open", (0, -44), keeper=FAIR, sweep=(7, 2.8), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=1.0, OffTime=1.0, **BLINK)]),
-        P("open", (6, -50), keeper=FAIR, sweep=(7, 2.8), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING),
-                                                       ob("ObstaclePost", 2, 0, -30, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
-        P("free", (-4, -64), keeper=FAIR, sweep=(7, 2.8), wall=[(-1.5, -40)],
-          obstacles=[ob("ObstacleBoard", 0, 0, -14, MoveSpeed=2, LimitMove=5, **SLIDE)]),
+        P("open", (0, -40), keeper=ROOKIE, sweep=(6.11, 2.8), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=0.6, OffTime=2, **BLINK)], shot=dict(FForceUp=68.4, FixTimeSpeedUp=16.9)),
+        P("open", (6, -50), keeper=ROOKIE, sweep=(6, 2.8), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=25, LimitRotate=35, **SWING)], shot=dict(FForceUp=70, FixTimeSpeedUp=16)),
+        P("free", (-4, -64), keeper=ROOKIE, sweep=(6, 2.8), wall=[(-1.5, -34)], shot=dict(FForceUp=70, FixTimeSpeedUp=22)),
     ]),
     # 6: away at the league leaders.
     dict(training=False, score=(2, 1), kit=(1, 1), gk=[0.95, 0.5, 0.1, 1], parts=[
-        P("free", (-10, -68), 60, keeper=FAIR, sweep=(7.5, 3.2), wall=[(-6, -46), (-4.5, -46), (-3, -46), (-1.5, -46)]),
-        P("open", (0, -64), 75, keeper=FAIR, sweep=(7.5, 3.2), chasers=[(-10, -44, 3.0, "tackle"), (10, -44, 3.0, "tackle")]),
-        P("free", (10, -74), 85, keeper=FAIR, sweep=(7.5, 3.2), wall=[(3.5, -50), (5, -50), (6.5, -50)],
-          obstacles=[ob("ObstacleFigure", -3, 0, -12, MoveSpeed=2, LimitMove=4, **SLIDE)]),
+        P("free", (-6, -64), 60, keeper=ROOKIE, sweep=(6, 3.2), wall=[(-3, -34)], shot=dict(FForceUp=70, FixTimeSpeedUp=22)),
+        P("open", (0, -58), 75, keeper=FAIR, sweep=(7.79, 3.2), chasers=[(-16, -40, 2.57, "tackle"), (16, -40, 2.57, "tackle")], shot=dict(FForceUp=44.5, FixTimeSpeedUp=31.2)),
+        P("free", (8, -68), 85, keeper=ROOKIE, sweep=(6.79, 3.2), wall=[(5, -39.4)], shot=dict(FForceUp=58.7, FixTimeSpeedUp=27.9)),
     ]),
-    # 7: training, growing posts.
-    dict(training=True, kit=(7, 4), gk=[0.2, 0.9, 0.9, 1], parts=[
-        P("open", (0, -48), sweep=(7.5, 3.2), obstacles=[ob("ObstaclePost", -2, 0, -20, ScaleSpeed=0.4, MaxScale=2, **GROW),
-                                                         ob("ObstaclePost", 3, 0, -24, ScaleSpeed=0.5, MaxScale=2, **GROW)]),
-        P("free", (6, -66), sweep=(7.5, 3.2), wall=[(0, -44), (1.5, -44), (3, -44), (4.5, -44)],
-          obstacles=[ob("ObstaclePost", -3, 0, -14, RotateSpeed=35, **SPIN)]),
-        P("open", (-6, -56), sweep=(7.5, 3.2), chasers=[(8, -40, 3.5, "attack")],
-          obstacles=[ob("ObstacleBoard", 0, 0, -16, MoveSpeed=3, LimitMove=6, **SLIDE)]),
+    # 7: a quarter-final; the home side's posts rise out of the turf.
+    dict(training=False, score=(1, 1), kit=(7, 4), gk=[0.2, 0.9, 0.9, 1], parts=[
+        P("open", (0, -48), 35, keeper=ROOKIE, sweep=(6.73, 3.2), obstacles=[ob("ObstaclePost", -2, 0, -20, ScaleSpeed=0.4, MaxScale=2, **GROW), ob("ObstaclePost", 3, 0, -24, ScaleSpeed=0.5, MaxScale=2, **GROW)], shot=dict(FForceUp=59.7, FixTimeSpeedUp=22.2)),
+        P("free", (6, -66), 62, keeper=ROOKIE, sweep=(7.06, 3.2), wall=[(3, -37.9)], obstacles=[ob("ObstaclePost", -3, 0, -14, RotateSpeed=35, **SPIN)], shot=dict(FForceUp=54.9, FixTimeSpeedUp=30)),
+        P("open", (-6, -56), 86, keeper=ROOKIE, sweep=(6.73, 3.2), chasers=[(8, -40, 2.26, "attack")], obstacles=[ob("ObstacleBoard", 0, 0, -16, MoveSpeed=3, LimitMove=6, **SLIDE)], shot=dict(FForceUp=59.7, FixTimeSpeedUp=22.2)),
     ]),
     # 8: a semi-final.
     dict(training=False, score=(1, 0), kit=(5, 4), gk=[0.9, 0.1, 0.1, 1], parts=[
-        P("open", (8, -70), 20, sweep=(7.5, 3.5), chasers=[(-6, -52, 3.5, "tackle"), (-14, -50, 3.5, "attack")],
-          obstacles=[ob("ObstacleBar", 0, 3, -22, RotateSpeed=25, LimitRotate=30, **SWING)]),
-        P("free", (-8, -72), 65, sweep=(7.5, 3.5), wall=[(-5, -50), (-3.5, -50), (-2, -50), (-0.5, -50), (1, -50)]),
-        P("penalty", (0, -26.4), 90, sweep=(8, 4)),
+        P("open", (6, -62), 20, sweep=(8.96, 3.5), chasers=[(-14, -46, 3.27, "tackle"), (-18, -40, 3.27, "attack")], shot=dict(FForceUp=27.8, FixTimeSpeedUp=41.1)),
+        P("free", (-6, -66), 65, keeper=ROOKIE, sweep=(6.96, 3.5), wall=[(-3.5, -37.7), (-2, -37.7)], shot=dict(FForceUp=56.3, FixTimeSpeedUp=29.2)),
+        P("penalty", (0, -26.4), 90, keeper=ROOKIE, sweep=(6.63, 4), shot=dict(FForceUp=61.1, FixTimeSpeedUp=21.3, MaxForceUp=220)),
     ]),
     # 9: training, everything moves.
     dict(training=True, kit=(8, 5), gk=[0.6, 0.2, 0.8, 1], parts=[
-        P("open", (0, -50), sweep=(8, 3.5), obstacles=[ob("ObstacleBoard", -4, 0, -18, MoveSpeed=3.5, LimitMove=6, **SLIDE),
-                                                       ob("ObstacleBar", 0, 4.2, -26, OnTime=1.0, OffTime=1.0, StayCollider=False, **BLINK)]),
-        P("free", (0, -64), sweep=(8, 3.5), wall=[(-2.5, -42), (-1, -42), (0.5, -42), (2, -42)],
-          obstacles=[ob("ObstaclePost", 0, 0, -14, RotateSpeed=40, **SPIN)]),
-        P("open", (-10, -62), sweep=(8, 3.5), chasers=[(2, -46, 4.5, "tackle")],
-          obstacles=[ob("ObstacleFigure", 3, 0, -16, MoveSpeed=2.5, LimitMove=5, **SLIDE)]),
+        P("open", (0, -50), keeper=ROOKIE, sweep=(6.3, 3.5), obstacles=[ob("ObstacleBoard", -4, 0, -18, MoveSpeed=3.5, LimitMove=6, **SLIDE), ob("ObstacleBar", 0, 4.2, -26, OnTime=1, OffTime=1, StayCollider=False, **BLINK)], shot=dict(FForceUp=65.7, FixTimeSpeedUp=18.5)),
+        P("free", (0, -64), keeper=ROOKIE, sweep=(6.3, 3.5), wall=[(0.5, -34.5)], obstacles=[ob("ObstaclePost", 4, 0, -14, RotateSpeed=40, **SPIN)], shot=dict(FForceUp=65.7, FixTimeSpeedUp=24.2)),
+        P("open", (-10, -62), keeper=ROOKIE, sweep=(6.51, 3.5), chasers=[(2, -46, 2.71, "tackle")], obstacles=[ob("ObstacleFigure", 3, 0, -16, MoveSpeed=2.5, LimitMove=5, **SLIDE)], shot=dict(FForceUp=62.7, FixTimeSpeedUp=20.3)),
     ]),
-    # 10: the final's first half.
+    # 10: the cup final's first half.
     dict(training=False, score=(1, 0), kit=(4, 5), gk=[0.1, 0.5, 0.9, 1], parts=[
-        P("free", (12, -70), 25, sweep=(8, 4), wall=[(4, -48), (5.5, -48), (7, -48), (8.5, -48)],
-          obstacles=[ob("ObstacleBoard", -2, 0, -12, MoveSpeed=3, LimitMove=5, **SLIDE)]),
-        P("open", (-6, -70), 38, sweep=(8, 4), chasers=[(-12, -62, 4.0, "tackle"), (8, -60, 4.0, "attack")]),
-        P("penalty", (0, -26.4), 45, sweep=(8.5, 4.5)),
+        P("free", (12, -70), 25, keeper=ROOKIE, sweep=(6.99, 4), wall=[(7, -41.7), (8.5, -41.7)], shot=dict(FForceUp=55.9, FixTimeSpeedUp=29.4)),
+        P("open", (-6, -70), 38, keeper=ROOKIE, sweep=(6, 4), chasers=[(-18, -56, 2, "tackle"), (10, -50, 2, "attack")], shot=dict(FForceUp=70, FixTimeSpeedUp=16)),
+        P("penalty", (0, -26.4), 45, keeper=ROOKIE, sweep=(6.59, 4.5), shot=dict(FForceUp=61.6, FixTimeSpeedUp=21, MaxForceUp=219)),
     ]),
-    # 11: training for the decider.
-    dict(training=True, kit=(2, 1), gk=[0.95, 0.95, 0.2, 1], parts=[
-        P("open", (0, -56), sweep=(8, 4), obstacles=[ob("ObstacleBar", 0, 3.5, -18, RotateSpeed=35, LimitRotate=40, **SWING),
-                                                     ob("ObstaclePost", -5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW),
-                                                     ob("ObstaclePost", 5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW)]),
-        P("free", (-12, -66), sweep=(8, 4), wall=[(-7, -44), (-5.5, -44), (-4, -44), (-2.5, -44), (-1, -44)]),
-        P("open", (6, -66), sweep=(8, 4), chasers=[(-2, -50, 5.0, "attack"), (10, -46, 4.5, "tackle")]),
+    # 11: the cup final's second half, a goal down.
+    dict(training=False, score=(1, 0), kit=(2, 1), gk=[0.95, 0.95, 0.2, 1], parts=[
+        P("open", (0, -56), 52, keeper=FAIR, sweep=(8.08, 4), obstacles=[ob("ObstacleBar", 0, 3.5, -18, RotateSpeed=35, LimitRotate=40, **SWING), ob("ObstaclePost", -5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW), ob("ObstaclePost", 5, 0, -28, ScaleSpeed=0.6, MaxScale=2, **GROW)], shot=dict(FForceUp=40.4, FixTimeSpeedUp=33.7)),
+        P("free", (-12, -66), 70, keeper=ROOKIE, sweep=(7.08, 4), wall=[(-7, -37.9), (-5.5, -37.9)], shot=dict(FForceUp=54.7, FixTimeSpeedUp=30.1)),
+        P("open", (6, -66), 87, sweep=(9.08, 4), chasers=[(-8, -48, 5.58, "attack"), (14, -44, 5.02, "tackle")], shot=dict(FForceUp=26.2, FixTimeSpeedUp=42.2)),
     ]),
-    # 12: the final.
+    # 12: the cup final: extra time.
     dict(training=False, score=(2, 0), kit=(0, 5), gk=[0.1, 0.1, 0.1, 1], parts=[
-        P("free", (-9, -74), 82, sweep=(8, 4.4), wall=[(-6, -52), (-4.5, -52), (-3, -52), (-1.5, -52), (0, -52)],
-          obstacles=[ob("ObstacleFigure", 2, 0, -12, MoveSpeed=3, LimitMove=4, **SLIDE)]),
-        P("open", (8, -72), 88, sweep=(8, 4.4), chasers=[(-4, -54, 4.0, "tackle"), (-12, -50, 4.0, "attack")],
-          obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=3.5, LimitMove=5, **SLIDE)]),
-        P("penalty", (0, -26.4), 120, sweep=(9, 5)),
+        P("free", (-9, -74), 82, keeper=ROOKIE, sweep=(6.16, 4.4), wall=[(-6, -44.3), (-4.5, -44.3)], shot=dict(FForceUp=67.7, FixTimeSpeedUp=23.2)),
+        P("open", (8, -72), 88, keeper=ROOKIE, sweep=(7.16, 4.4), chasers=[(-8, -50, 2.93, "tackle"), (-16, -46, 2.93, "attack")], shot=dict(FForceUp=53.4, FixTimeSpeedUp=25.9)),
+        P("penalty", (0, -26.4), 120, keeper=ROOKIE, sweep=(7.16, 5), shot=dict(FForceUp=53.4, FixTimeSpeedUp=25.9, MaxForceUp=238)),
+    ]),
+    # 13: training at the new club: boards and posts
+    dict(training=True, kit=(3, 5), gk=[0.9, 0.6, 0.1, 1], parts=[
+        P("open", (-4, -50), keeper=ROOKIE, sweep=(6.78, 3.5), obstacles=[ob("ObstacleBoard", 2, 0, -20, MoveSpeed=3, LimitMove=6, **SLIDE)], shot=dict(FForceUp=58.9, FixTimeSpeedUp=22.6)),
+        P("free", (6, -62), keeper=ROOKIE, sweep=(6, 3.5), wall=[(3, -32)], obstacles=[ob("ObstaclePost", -2, 0, -16, RotateSpeed=30, **SPIN)], shot=dict(FForceUp=70, FixTimeSpeedUp=22)),
+        P("penalty", (0, -26.4), keeper=ROOKIE, sweep=(6.59, 4), shot=dict(FForceUp=61.6, FixTimeSpeedUp=21, MaxForceUp=219)),
+    ]),
+    # 14: the league's opening day
+    dict(training=False, score=(0, 0), kit=(0, 5), gk=[0.2, 0.2, 0.8, 1], parts=[
+        P("open", (6, -64), 12, keeper=FAIR, sweep=(8.66, 3.8), chasers=[(-5.3, -46.7, 3.61, "tackle")], shot=dict(FForceUp=32.1, FixTimeSpeedUp=38.6)),
+        P("free", (-8, -66), 58, keeper=FAIR, sweep=(7.46, 3.8), wall=[(-5, -38.6), (-3.5, -38.6)], shot=dict(FForceUp=49.2, FixTimeSpeedUp=32.9)),
+        P("penalty", (0, -26.4), 83, keeper=ROOKIE, sweep=(7.2, 4), shot=dict(FForceUp=52.8, FixTimeSpeedUp=26.2, MaxForceUp=239)),
+    ]),
+    # 15: a rainy night away
+    dict(training=False, score=(1, 0), kit=(8, 4), gk=[0.95, 0.9, 0.1, 1], parts=[
+        P("free", (10, -70), 20, keeper=FAIR, sweep=(7.54, 3.8), wall=[(6, -42.7), (7.5, -42.7)], obstacles=[ob("ObstacleFigure", -2, 0, -12, MoveSpeed=2.5, LimitMove=4, **SLIDE)], shot=dict(FForceUp=48, FixTimeSpeedUp=33.6)),
+        P("open", (-8, -60), 64, keeper=FAIR, sweep=(7.88, 3.8), chasers=[(4.3, -43.8, 3.33, "attack")], obstacles=[ob("ObstaclePost", 0, 0, -20, ScaleSpeed=0.5, MaxScale=2, **GROW)], shot=dict(FForceUp=43.2, FixTimeSpeedUp=32)),
+        P("open", (0, -40), 88, keeper=FAIR, sweep=(8.27, 3.8), shot=dict(FForceUp=37.6, FixTimeSpeedUp=35.3)),
+    ]),
+    # 16: the local derby
+    dict(training=False, score=(2, 1), kit=(7, 5), gk=[0.1, 0.8, 0.2, 1], parts=[
+        P("open", (-10, -68), 30, sweep=(8.83, 4), chasers=[(-18.2, -48.3, 4.05, "tackle"), (6, -50, 4.05, "attack")], shot=dict(FForceUp=29.7, FixTimeSpeedUp=40)),
+        P("free", (0, -60), 71, keeper=ROOKIE, sweep=(7.06, 4), wall=[(-1.5, -31.9), (0, -31.9)], shot=dict(FForceUp=54.9, FixTimeSpeedUp=29.9)),
+        P("penalty", (0, -26.4), 90, keeper=ROOKIE, sweep=(7.12, 4.2), shot=dict(FForceUp=54, FixTimeSpeedUp=25.6, MaxForceUp=237)),
+    ]),
+    # 17: training: swinging bars
+    dict(training=True, kit=(6, 4), gk=[0.3, 0.3, 0.9, 1], parts=[
+        P("open", (4, -52), keeper=ROOKIE, sweep=(7.25, 4), obstacles=[ob("ObstacleBar", 0, 3.2, -20, RotateSpeed=30, LimitRotate=35, **SWING)], shot=dict(FForceUp=52.2, FixTimeSpeedUp=26.6)),
+        P("open", (-6, -46), keeper=FAIR, sweep=(7.68, 4), obstacles=[ob("ObstacleBar", 0, 2.5, -18, OnTime=1, OffTime=1, **BLINK), ob("ObstaclePost", 3, 0, -26, MoveSpeed=2.5, LimitMove=5, **SLIDE)], shot=dict(FForceUp=46.1, FixTimeSpeedUp=30.3)),
+        P("free", (-10, -64), keeper=ROOKIE, sweep=(6.8, 4), wall=[(-6, -35.4)], shot=dict(FForceUp=58.6, FixTimeSpeedUp=28)),
+    ]),
+    # 18: top of the table clash
+    dict(training=False, score=(1, 0), kit=(1, 4), gk=[0.9, 0.1, 0.1, 1], parts=[
+        P("free", (-12, -72), 17, keeper=FAIR, sweep=(7.79, 4), wall=[(-7, -45.1), (-5.5, -45.1)], obstacles=[ob("ObstaclePost", 2, 0, -14, RotateSpeed=35, **SPIN)], shot=dict(FForceUp=44.4, FixTimeSpeedUp=35.5)),
+        P("open", (8, -66), 55, keeper=FAIR, sweep=(7.79, 4), chasers=[(-2, -47.5, 3.43, "tackle")], obstacles=[ob("ObstacleBoard", -2, 0, -18, MoveSpeed=3, LimitMove=5, **SLIDE)], shot=dict(FForceUp=44.4, FixTimeSpeedUp=31.2)),
+        P("penalty", (0, -26.4), 79, keeper=FAIR, sweep=(7.79, 4.2), shot=dict(FForceUp=44.4, FixTimeSpeedUp=31.2, MaxForceUp=258)),
+    ]),
+    # 19: a cup replay
+    dict(training=False, score=(0, 0), kit=(5, 5), gk=[0.95, 0.5, 0.1, 1], parts=[
+        P("open", (0, -70), 40, sweep=(9.08, 4.2), chasers=[(-10, -51.5, 4.46, "tackle"), (10, -51.5, 4.46, "tackle")], shot=dict(FForceUp=26.2, FixTimeSpeedUp=42.2)),
+        P("free", (8, -68), 95, keeper=ROOKIE, sweep=(7.03, 4.2), wall=[(3.5, -39.8), (5, -39.8)], shot=dict(FForceUp=55.3, FixTimeSpeedUp=29.7)),
+        P("open", (-6, -48), 118, keeper=FAIR, sweep=(7.88, 4.2), obstacles=[ob("ObstacleFigure", 0, 0, -16, MoveSpeed=3, LimitMove=5, **SLIDE)], shot=dict(FForceUp=43.3, FixTimeSpeedUp=32)),
+    ]),
+    # 20: ten men, holding on
+    dict(training=False, score=(1, 1), kit=(4, 1), gk=[0.2, 0.9, 0.9, 1], parts=[
+        P("penalty", (0, -26.4), 24, keeper=FAIR, sweep=(7.96, 4.4), shot=dict(FForceUp=42.1, FixTimeSpeedUp=32.7, MaxForceUp=264)),
+        P("open", (-8, -72), 61, sweep=(9.16, 4.2), chasers=[(-16.2, -52.3, 4.53, "attack"), (2.2, -53.7, 4.53, "tackle")], obstacles=[ob("ObstacleBar", 0, 3.5, -22, RotateSpeed=30, LimitRotate=30, **SWING)], shot=dict(FForceUp=25, FixTimeSpeedUp=42.9)),
+        P("free", (-6, -70), 89, keeper=FAIR, sweep=(7.96, 4.2), wall=[(-4, -43.4), (-2.5, -43.4), (-1, -43.4)], shot=dict(FForceUp=42.1, FixTimeSpeedUp=36.7)),
+    ]),
+    # 21: training: the moving maze
+    dict(training=True, kit=(2, 5), gk=[0.6, 0.2, 0.8, 1], parts=[
+        P("open", (0, -56), keeper=ROOKIE, sweep=(6.92, 4.2), obstacles=[ob("ObstaclePost", -4, 0, -24, ScaleSpeed=0.6, MaxScale=2, **GROW), ob("ObstaclePost", 4, 0, -24, ScaleSpeed=0.6, MaxScale=2, **GROW), ob("ObstacleBoard", 0, 0, -14, MoveSpeed=3, LimitMove=6, **SLIDE)], shot=dict(FForceUp=56.9, FixTimeSpeedUp=23.8)),
+        P("free", (10, -66), keeper=FAIR, sweep=(7.45, 4.2), wall=[(5.5, -38.5), (7, -38.5)], obstacles=[ob("ObstaclePost", -1, 0, -14, RotateSpeed=40, **SPIN)], shot=dict(FForceUp=49.4, FixTimeSpeedUp=32.8)),
+        P("open", (-10, -60), keeper=FAIR, sweep=(8.65, 4.2), chasers=[(1.3, -42.7, 4.12, "attack")], shot=dict(FForceUp=32.3, FixTimeSpeedUp=38.5)),
+    ]),
+    # 22: a win to stay in the race
+    dict(training=False, score=(2, 2), kit=(6, 5), gk=[0.1, 0.1, 0.1, 1], parts=[
+        P("free", (12, -74), 33, keeper=ROOKIE, sweep=(7.13, 4.4), wall=[(6.5, -46), (8, -46)], obstacles=[ob("ObstacleFigure", -2, 0, -12, MoveSpeed=3, LimitMove=4, **SLIDE)], shot=dict(FForceUp=53.9, FixTimeSpeedUp=30.5)),
+        P("open", (0, -64), 67, keeper=FAIR, sweep=(8.13, 4.4), chasers=[(-11.3, -46.7, 3.89, "tackle"), (10.2, -45.7, 3.89, "attack")], shot=dict(FForceUp=39.7, FixTimeSpeedUp=34.1)),
+        P("penalty", (0, -26.4), 90, keeper=FAIR, sweep=(7.64, 4.6), shot=dict(FForceUp=46.6, FixTimeSpeedUp=29.9, MaxForceUp=253)),
+    ]),
+    # 23: the title decider away
+    dict(training=False, score=(1, 0), kit=(3, 4), gk=[0.95, 0.95, 0.2, 1], parts=[
+        P("open", (10, -68), 21, keeper=FAIR, sweep=(8.21, 4.4), chasers=[(-1.3, -50.7, 3.96, "tackle")], obstacles=[ob("ObstacleBar", 0, 4.2, -24, OnTime=1, OffTime=1, StayCollider=False, **BLINK)], shot=dict(FForceUp=38.5, FixTimeSpeedUp=34.8)),
+        P("free", (-10, -72), 63, keeper=FAIR, sweep=(8.21, 4.4), wall=[(-7, -45.9), (-5.5, -45.9), (-4, -45.9)], obstacles=[ob("ObstacleBoard", 0, 0, -14, MoveSpeed=3, LimitMove=5, **SLIDE)], shot=dict(FForceUp=38.5, FixTimeSpeedUp=38.6)),
+        P("open", (-4, -50), 86, keeper=FAIR, sweep=(8.21, 4.4), obstacles=[ob("ObstaclePost", 0, 0, -22, RotateSpeed=40, **SPIN)], shot=dict(FForceUp=38.5, FixTimeSpeedUp=34.8)),
+    ]),
+    # 24: the last day of the season
+    dict(training=False, score=(2, 1), kit=(0, 4), gk=[0.9, 0.3, 0.6, 1], parts=[
+        P("open", (-6, -74), 44, sweep=(9.49, 4.5), chasers=[(-14.2, -54.3, 5.04, "tackle"), (4.2, -55.7, 5.04, "tackle")], shot=dict(FForceUp=20.2, FixTimeSpeedUp=45.7)),
+        P("free", (4, -72), 80, keeper=ROOKIE, sweep=(6.29, 4.5), wall=[(2, -42.5), (3.5, -42.5)], shot=dict(FForceUp=65.8, FixTimeSpeedUp=24.2)),
+        P("penalty", (0, -26.4), 93, keeper=FAIR, sweep=(8.29, 4.8), shot=dict(FForceUp=37.3, FixTimeSpeedUp=35.5, MaxForceUp=275)),
+    ]),
+    # 25: training before the cup: everything moves
+    dict(training=True, kit=(8, 5), gk=[0.3, 0.9, 0.3, 1], parts=[
+        P("open", (6, -58), keeper=FAIR, sweep=(7.78, 4.5), obstacles=[ob("ObstacleBar", 0, 3.5, -18, RotateSpeed=35, LimitRotate=40, **SWING), ob("ObstacleFigure", -3, 0, -28, MoveSpeed=3, LimitMove=5, **SLIDE)], shot=dict(FForceUp=44.6, FixTimeSpeedUp=31.1)),
+        P("free", (-8, -68), keeper=FAIR, sweep=(7.78, 4.5), wall=[(-5, -41.1), (-3.5, -41.1)], obstacles=[ob("ObstaclePost", 1, 0, -14, ScaleSpeed=0.6, MaxScale=2, **GROW)], shot=dict(FForceUp=44.6, FixTimeSpeedUp=35.4)),
+        P("penalty", (0, -26.4), keeper=ROOKIE, sweep=(7.38, 4.8), shot=dict(FForceUp=50.3, FixTimeSpeedUp=27.7, MaxForceUp=245)),
+    ]),
+    # 26: the cup's first night
+    dict(training=False, score=(0, 0), kit=(1, 1), gk=[0.95, 0.8, 0.1, 1], parts=[
+        P("free", (-12, -70), 28, keeper=FAIR, sweep=(8.46, 4.6), wall=[(-8, -44.3), (-6.5, -44.3), (-5, -44.3), (-3.5, -44.3)], obstacles=[ob("ObstaclePost", 0, 0, -14, RotateSpeed=40, **SPIN)], shot=dict(FForceUp=34.9, FixTimeSpeedUp=40.5)),
+        P("open", (8, -70), 66, keeper=FAIR, sweep=(8.46, 4.6), chasers=[(-3.3, -52.7, 4.37, "tackle"), (13.1, -48.8, 4.17, "attack")], shot=dict(FForceUp=34.9, FixTimeSpeedUp=36.9)),
+        P("open", (-6, -52), 89, keeper=FAIR, sweep=(7.87, 4.6), obstacles=[ob("ObstacleBoard", -2, 0, -20, MoveSpeed=3.5, LimitMove=6, **SLIDE)], shot=dict(FForceUp=43.4, FixTimeSpeedUp=31.9)),
+    ]),
+    # 27: away in the snow
+    dict(training=False, score=(1, 0), kit=(4, 5), gk=[0.1, 0.3, 0.9, 1], parts=[
+        P("open", (-10, -72), 35, sweep=(9.75, 4.6), chasers=[(-0.4, -53.2, 5.5, "tackle"), (-15.1, -50.8, 5.5, "attack")], obstacles=[ob("ObstacleFigure", 2, 0, -14, MoveSpeed=3, LimitMove=4, **SLIDE)], shot=dict(FForceUp=16.6, FixTimeSpeedUp=47.8)),
+        P("free", (10, -74), 70, keeper=ROOKIE, sweep=(7.17, 4.6), wall=[(4, -46), (5.5, -46), (7, -46)], shot=dict(FForceUp=53.3, FixTimeSpeedUp=30.8)),
+        P("penalty", (0, -26.4), 90, keeper=FAIR, sweep=(8.55, 5), shot=dict(FForceUp=33.7, FixTimeSpeedUp=37.6, MaxForceUp=283)),
+    ]),
+    # 28: the group's last match
+    dict(training=False, score=(2, 1), kit=(7, 4), gk=[0.9, 0.1, 0.1, 1], parts=[
+        P("open", (0, -72), 18, keeper=FAIR, sweep=(8.63, 4.8), chasers=[(-11.3, -54.7, 4.62, "tackle"), (11.3, -54.7, 4.62, "tackle")], shot=dict(FForceUp=32.5, FixTimeSpeedUp=38.3)),
+        P("free", (-6, -72), 60, keeper=FAIR, sweep=(8.63, 4.8), wall=[(-5, -46.6), (-3.5, -46.6), (-2, -46.6), (-0.5, -46.6), (1, -46.6)], obstacles=[ob("ObstacleBoard", 1, 0, -14, MoveSpeed=3.5, LimitMove=5, **SLIDE)], shot=dict(FForceUp=32.5, FixTimeSpeedUp=41.7)),
+        P("open", (8, -54), 85, sweep=(10.36, 4.8), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=35, LimitRotate=35, **SWING), ob("ObstaclePost", -2, 0, -30, MoveSpeed=3, LimitMove=5, **SLIDE)], shot=dict(FForceUp=7.9, FixTimeSpeedUp=53)),
+    ]),
+    # 29: training: the gauntlet
+    dict(training=True, kit=(2, 1), gk=[0.6, 0.6, 0.6, 1], parts=[
+        P("open", (-8, -62), keeper=FAIR, sweep=(8.11, 4.8), chasers=[(3.3, -44.7, 4.06, "attack")], obstacles=[ob("ObstaclePost", 2, 0, -22, RotateSpeed=45, **SPIN)], shot=dict(FForceUp=39.9, FixTimeSpeedUp=34)),
+        P("free", (0, -70), keeper=ROOKIE, sweep=(6.11, 4.8), wall=[(-1, -40.2), (0.5, -40.2)], obstacles=[ob("ObstacleBar", 0, 4.2, -14, OnTime=1, OffTime=1, StayCollider=False, **BLINK)], shot=dict(FForceUp=68.4, FixTimeSpeedUp=22.9)),
+        P("open", (10, -56), keeper=FAIR, sweep=(7.75, 4.8), obstacles=[ob("ObstaclePost", -4, 0, -24, ScaleSpeed=0.7, MaxScale=2, **GROW), ob("ObstaclePost", 4, 0, -24, ScaleSpeed=0.7, MaxScale=2, **GROW)], shot=dict(FForceUp=45, FixTimeSpeedUp=30.9)),
+    ]),
+    # 30: the round of sixteen
+    dict(training=False, score=(1, 1), kit=(5, 4), gk=[0.95, 0.5, 0.1, 1], parts=[
+        P("free", (12, -76), 38, keeper=FAIR, sweep=(8.8, 5), wall=[(5.5, -50.9), (7, -50.9), (8.5, -50.9), (10, -50.9), (11.5, -50.9)], obstacles=[ob("ObstacleFigure", -3, 0, -12, MoveSpeed=3.5, LimitMove=4, **SLIDE)], shot=dict(FForceUp=30.2, FixTimeSpeedUp=43)),
+        P("open", (-8, -70), 77, sweep=(10, 5), chasers=[(1.6, -51.2, 5.98, "tackle"), (-16.2, -50.3, 5.72, "attack")], shot=dict(FForceUp=13.1, FixTimeSpeedUp=50)),
+        P("penalty", (0, -26.4), 120, sweep=(9.72, 5.2), shot=dict(FForceUp=17, FixTimeSpeedUp=47.6, MaxForceUp=321)),
+    ]),
+    # 31: the quarter-final, first leg
+    dict(training=False, score=(0, 0), kit=(3, 5), gk=[0.2, 0.8, 0.3, 1], parts=[
+        P("open", (6, -74), 22, keeper=FAIR, sweep=(7.88, 5), chasers=[(-6.5, -58, 4.03, "tackle"), (11.9, -53.1, 4.03, "tackle")], obstacles=[ob("ObstacleBoard", 0, 0, -18, MoveSpeed=4, LimitMove=6, **SLIDE)], shot=dict(FForceUp=43.2, FixTimeSpeedUp=32)),
+        P("free", (-8, -74), 57, sweep=(9.84, 5), wall=[(-6, -50.7), (-4.5, -50.7), (-3, -50.7), (-1.5, -50.7), (0, -50.7), (1.5, -50.7)], obstacles=[ob("ObstaclePost", 2, 0, -14, RotateSpeed=45, **SPIN)], shot=dict(FForceUp=15.3, FixTimeSpeedUp=50.8)),
+        P("open", (0, -56), 84, sweep=(10.08, 5), obstacles=[ob("ObstacleBar", 0, 2.5, -20, OnTime=0.9, OffTime=0.9, **BLINK), ob("ObstacleFigure", 3, 0, -30, MoveSpeed=3.5, LimitMove=5, **SLIDE)], shot=dict(FForceUp=11.9, FixTimeSpeedUp=50.7)),
+    ]),
+    # 32: the quarter-final, second leg
+    dict(training=False, score=(2, 0), kit=(6, 1), gk=[0.1, 0.1, 0.1, 1], parts=[
+        P("open", (-12, -74), 31, sweep=(10.16, 5), chasers=[(-2.4, -55.2, 6.13, "tackle"), (4, -56, 6.13, "attack")], shot=dict(FForceUp=10.7, FixTimeSpeedUp=51.4)),
+        P("free", (6, -76), 68, keeper=ROOKIE, sweep=(6.96, 5), wall=[(3, -47.7), (4.5, -47.7), (6, -47.7)], obstacles=[ob("ObstacleBoard", -2, 0, -14, MoveSpeed=4, LimitMove=5, **SLIDE)], shot=dict(FForceUp=56.3, FixTimeSpeedUp=29.2)),
+        P("penalty", (0, -26.4), 92, sweep=(10.16, 5.4), shot=dict(FForceUp=10.7, FixTimeSpeedUp=51.4, MaxForceUp=335)),
+    ]),
+    # 33: training: the keeper's day
+    dict(training=True, kit=(0, 5), gk=[0.95, 0.95, 0.95, 1], parts=[
+        P("penalty", (0, -26.4), keeper=FAIR, sweep=(8.45, 5.2), shot=dict(FForceUp=35.1, FixTimeSpeedUp=36.8, MaxForceUp=280)),
+        P("open", (-6, -60), sweep=(9.65, 5), obstacles=[ob("ObstacleBar", 0, 3.5, -18, RotateSpeed=40, LimitRotate=40, **SWING), ob("ObstaclePost", 3, 0, -28, MoveSpeed=3.5, LimitMove=5, **SLIDE)], shot=dict(FForceUp=18, FixTimeSpeedUp=47)),
+        P("free", (10, -70), keeper=ROOKIE, sweep=(6.45, 5), wall=[(5.5, -40.8), (7, -40.8)], obstacles=[ob("ObstacleFigure", -2, 0, -12, MoveSpeed=3.5, LimitMove=4, **SLIDE)], shot=dict(FForceUp=63.6, FixTimeSpeedUp=25.4)),
+    ]),
+    # 34: the semi-final, away leg
+    dict(training=False, score=(1, 0), kit=(8, 4), gk=[0.9, 0.3, 0.1, 1], parts=[
+        P("free", (-12, -76), 26, sweep=(10.33, 5.2), wall=[(-8, -53.6), (-6.5, -53.6), (-5, -53.6), (-3.5, -53.6), (-2, -53.6), (-0.5, -53.6)], obstacles=[ob("ObstaclePost", 0, 0, -14, ScaleSpeed=0.7, MaxScale=2, **GROW)], shot=dict(FForceUp=8.3, FixTimeSpeedUp=54.5)),
+        P("open", (8, -74), 63, sweep=(9.13, 5.2), chasers=[(-1.6, -55.2, 5.4, "tackle"), (13.1, -52.8, 5.18, "attack")], obstacles=[ob("ObstacleBar", 0, 3.5, -22, RotateSpeed=40, LimitRotate=35, **SWING)], shot=dict(FForceUp=25.4, FixTimeSpeedUp=42.6)),
+        P("open", (-4, -58), 88, sweep=(9.13, 5.2), obstacles=[ob("ObstacleBoard", 0, 0, -20, MoveSpeed=4, LimitMove=6, **SLIDE), ob("ObstaclePost", -3, 0, -32, RotateSpeed=45, **SPIN)], shot=dict(FForceUp=25.4, FixTimeSpeedUp=42.6)),
+    ]),
+    # 35: the semi-final, home leg
+    dict(training=False, score=(2, 1), kit=(1, 5), gk=[0.2, 0.9, 0.9, 1], parts=[
+        P("open", (0, -76), 36, keeper=FAIR, sweep=(8.68, 5.2), chasers=[(-11.3, -58.7, 4.97, "tackle"), (11.3, -58.7, 4.97, "tackle")], shot=dict(FForceUp=31.8, FixTimeSpeedUp=38.8)),
+        P("free", (8, -76), 74, keeper=FAIR, sweep=(8.21, 5.2), wall=[(3.5, -49.9), (5, -49.9), (6.5, -49.9), (8, -49.9)], obstacles=[ob("ObstacleFigure", -2, 0, -12, MoveSpeed=4, LimitMove=4, **SLIDE)], shot=dict(FForceUp=38.5, FixTimeSpeedUp=38.6)),
+        P("penalty", (0, -26.4), 90, sweep=(11.21, 5.6), shot=dict(FForceUp=-4.2, FixTimeSpeedUp=60.3, MaxForceUp=369)),
+    ]),
+    # 36: the continental final
+    dict(training=False, score=(1, 1), kit=(4, 4), gk=[0.9, 0.8, 0.1, 1], parts=[
+        P("free", (-10, -76), 43, sweep=(11.7, 5.4), wall=[(-7, -56), (-5.5, -56), (-4, -56), (-2.5, -56), (-1, -56), (0.5, -56)], obstacles=[ob("ObstacleBoard", 1, 0, -14, MoveSpeed=4, LimitMove=5, **SLIDE)], shot=dict(FForceUp=-11.2, FixTimeSpeedUp=64.7)),
+        P("open", (10, -74), 80, sweep=(9.3, 5.4), chasers=[(0.4, -55.2, 5.56, "tackle"), (-6, -56, 5.56, "attack")], shot=dict(FForceUp=23, FixTimeSpeedUp=44)),
+        P("penalty", (0, -26.4), 120, sweep=(11.7, 5.8), shot=dict(FForceUp=-11.2, FixTimeSpeedUp=64.4, MaxForceUp=385)),
+    ]),
+    # 37: training with the national team
+    dict(training=True, kit=(3, 4), gk=[0.1, 0.5, 0.9, 1], parts=[
+        P("open", (-10, -66), keeper=FAIR, sweep=(8.78, 5.4), chasers=[(1.3, -48.7, 4.86, "attack")], obstacles=[ob("ObstacleBar", 0, 4.2, -22, OnTime=0.9, OffTime=0.9, StayCollider=False, **BLINK)], shot=dict(FForceUp=30.4, FixTimeSpeedUp=39.7)),
+        P("free", (0, -74), keeper=ROOKIE, sweep=(6.78, 5.4), wall=[(-1, -45.4), (0.5, -45.4), (2, -45.4)], obstacles=[ob("ObstaclePost", 0, 0, -14, RotateSpeed=50, **SPIN)], shot=dict(FForceUp=58.9, FixTimeSpeedUp=27.9)),
+        P("open", (8, -58), sweep=(9.98, 5.4), obstacles=[ob("ObstacleBoard", 0, 0, -18, MoveSpeed=4.5, LimitMove=6, **SLIDE), ob("ObstaclePost", -4, 0, -30, ScaleSpeed=0.7, MaxScale=2, **GROW)], shot=dict(FForceUp=13.3, FixTimeSpeedUp=49.9)),
+    ]),
+    # 38: the world finals: group stage
+    dict(training=False, score=(0, 0), kit=(7, 5), gk=[0.95, 0.5, 0.1, 1], parts=[
+        P("open", (-8, -76), 29, sweep=(9.46, 5.4), chasers=[(1.6, -57.2, 5.96, "tackle"), (-15.2, -55.7, 5.73, "attack")], obstacles=[ob("ObstacleFigure", 2, 0, -14, MoveSpeed=4, LimitMove=4, **SLIDE)], shot=dict(FForceUp=20.6, FixTimeSpeedUp=45.4)),
+        P("free", (12, -76), 66, sweep=(8.88, 5.4), wall=[(5, -51), (6.5, -51), (8, -51), (9.5, -51), (11, -51)], shot=dict(FForceUp=29, FixTimeSpeedUp=43.6)),
+        P("penalty", (0, -26.4), 88, sweep=(10.66, 6), shot=dict(FForceUp=3.5, FixTimeSpeedUp=55.6, MaxForceUp=352)),
+    ]),
+    # 39: the world finals: quarter-final
+    dict(training=False, score=(1, 0), kit=(6, 4), gk=[0.1, 0.8, 0.2, 1], parts=[
+        P("free", (-6, -78), 34, sweep=(10.54, 5.6), wall=[(-6, -55.9), (-4.5, -55.9), (-3, -55.9), (-1.5, -55.9), (0, -55.9), (1.5, -55.9)], obstacles=[ob("ObstacleBoard", 0, 0, -14, MoveSpeed=4.5, LimitMove=5, **SLIDE)], shot=dict(FForceUp=5.3, FixTimeSpeedUp=56)),
+        P("open", (6, -76), 71, sweep=(9.55, 5.6), chasers=[(-3.6, -57.2, 6.05, "tackle"), (11.9, -55.1, 6.05, "tackle")], shot=dict(FForceUp=19.5, FixTimeSpeedUp=46.2)),
+        P("open", (-8, -60), 87, sweep=(11.95, 5.6), obstacles=[ob("ObstacleBar", 0, 3.5, -20, RotateSpeed=45, LimitRotate=40, **SWING), ob("ObstaclePost", 2, 0, -32, MoveSpeed=4, LimitMove=5, **SLIDE)], shot=dict(FForceUp=-14.7, FixTimeSpeedUp=66.6)),
+    ]),
+    # 40: the world finals: semi-final
+    dict(training=False, score=(2, 1), kit=(0, 1), gk=[0.95, 0.95, 0.2, 1], parts=[
+        P("open", (10, -76), 39, sweep=(9.63, 5.8), chasers=[(0.4, -57.2, 6.13, "tackle"), (-4, -58, 6.13, "attack")], shot=dict(FForceUp=18.3, FixTimeSpeedUp=46.9)),
+        P("free", (-10, -78), 82, sweep=(9.63, 5.8), wall=[(-8, -54.4), (-6.5, -54.4), (-5, -54.4), (-3.5, -54.4), (-2, -54.4), (-0.5, -54.4)], obstacles=[ob("ObstaclePost", 0, 0, -14, RotateSpeed=50, **SPIN)], shot=dict(FForceUp=18.3, FixTimeSpeedUp=49.2)),
+        P("penalty", (0, -26.4), 120, sweep=(12.03, 6), shot=dict(FForceUp=-15.9, FixTimeSpeedUp=67.3, MaxForceUp=396)),
+    ]),
+    # 41: the world final
+    dict(training=False, score=(1, 0), kit=(5, 4), gk=[0.9, 0.1, 0.1, 1], parts=[
+        P("free", (8, -78), 23, sweep=(10.91, 6), wall=[(2, -56.6), (3.5, -56.6), (5, -56.6), (6.5, -56.6), (8, -56.6), (9.5, -56.6)], obstacles=[ob("ObstacleFigure", -2, 0, -12, MoveSpeed=4.5, LimitMove=4, **SLIDE)], shot=dict(FForceUp=0, FixTimeSpeedUp=58.9)),
+        P("open", (-10, -76), 78, sweep=(9.71, 6), chasers=[(-0.4, -57.2, 6.21, "tackle"), (6, -58, 6.21, "attack")], obstacles=[ob("ObstacleBar", 0, 3.5, -22, RotateSpeed=45, LimitRotate=35, **SWING)], shot=dict(FForceUp=17.1, FixTimeSpeedUp=47.6)),
+        P("penalty", (0, -26.4), 120, sweep=(12.11, 6.4), shot=dict(FForceUp=-17.1, FixTimeSpeedUp=68, MaxForceUp=399)),
     ]),
 ]
 
@@ -569,8 +730,11 @@ def caption_for(part, training, score):
 
 
 def ability_of(number, level):
-    """The Force and Cut levels a level is meant to be won with."""
-    return level.get("ability", (number - 1) // 3)
+    """The Force and Cut levels a level is meant to be won with: one more every three levels up to
+    12, then one more every five, as the upgrades grow dearer, reaching the top (9) at level 38."""
+    if "ability" in level:
+        return level["ability"]
+    return min(9, (number - 1) // 3 if number <= 12 else 4 + (number - 13) // 5)
 
 
 def find(entity, name):

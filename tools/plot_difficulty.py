@@ -4,6 +4,15 @@ that score), grouped by level, blue for training levels and green for competitio
 level's mean as a line, and the 50 % and 5 % marks. Works for any number of levels.
 
     python3 tools/plot_difficulty.py [docs/difficulty.txt] [docs/difficulty.png]
+    python3 tools/plot_difficulty.py --check [docs/difficulty.txt]
+
+--check draws nothing: it reports every breach of the curve's rules and exits non-zero if any:
+  1. no part below 5 %;
+  2. every part of levels 1 to 3 at 50 % or more;
+  3. no competition level's mean more than 3 points above the previous competition level's;
+  4. every training level's mean at least 5 points above the mean of each neighbouring level;
+  5. every competition level's mean within 12 points of the straight line falling from 75 %
+     at level 2 to 15 % at level 41, the map's last.
 
 It reads the level kinds from content/scenes/NN.json. Nothing beyond the standard library.
 """
@@ -173,7 +182,60 @@ def plot(levels, out):
     c.png(out)
 
 
+# The rules --check applies (see the module's text).
+LOWEST_PART = 0.05
+WELCOMING_LEVELS, WELCOMING_PART = 3, 0.50
+MAX_RISE = 0.03
+BREATHER = 0.05
+LINE_FROM, LINE_TO, LINE_SLACK, LAST_LEVEL = 0.75, 0.15, 0.12, 41
+
+
+def mean(shares):
+    return sum(shares) / len(shares)
+
+
+def breaches(levels, training):
+    """Every breach of the rules above, as readable lines; training maps a level to its kind."""
+    out = []
+    numbers = sorted(levels)
+    for n in numbers:
+        for p, share in enumerate(levels[n]):
+            if share < LOWEST_PART:
+                out.append("level %d part %d: %.1f %% is below %d %%" % (n, p + 1, share * 100, LOWEST_PART * 100))
+            if n <= WELCOMING_LEVELS and share < WELCOMING_PART:
+                out.append("level %d part %d: %.1f %% is below %d %% in a first level"
+                           % (n, p + 1, share * 100, WELCOMING_PART * 100))
+    comps = [n for n in numbers if not training(n)]
+    for prev, n in zip(comps, comps[1:]):
+        if mean(levels[n]) > mean(levels[prev]) + MAX_RISE + 1e-9:
+            out.append("level %d: mean %.1f %% rises more than %d points above competition level %d (%.1f %%)"
+                       % (n, mean(levels[n]) * 100, MAX_RISE * 100, prev, mean(levels[prev]) * 100))
+    for k, n in enumerate(numbers):
+        if not training(n):
+            continue
+        for m in numbers[max(0, k - 1):k] + numbers[k + 1:k + 2]:
+            if mean(levels[n]) < mean(levels[m]) + BREATHER - 1e-9:
+                out.append("level %d: training mean %.1f %% is not %d points above level %d (%.1f %%)"
+                           % (n, mean(levels[n]) * 100, BREATHER * 100, m, mean(levels[m]) * 100))
+    for n in comps:
+        line = LINE_FROM + (LINE_TO - LINE_FROM) * (n - 2) / (LAST_LEVEL - 2)
+        if abs(mean(levels[n]) - line) > LINE_SLACK + 1e-9:
+            out.append("level %d: mean %.1f %% is more than %d points off the line (%.1f %%)"
+                       % (n, mean(levels[n]) * 100, LINE_SLACK * 100, line * 100))
+    return out
+
+
 def main():
+    if len(sys.argv) > 1 and sys.argv[1] == "--check":
+        report = sys.argv[2] if len(sys.argv) > 2 else os.path.join(ROOT, "docs", "difficulty.txt")
+        levels = read_report(report)
+        if not levels:
+            sys.exit("plot_difficulty: no parts in %s" % report)
+        found = breaches(levels, is_training)
+        for line in found:
+            print(line)
+        print("%d levels, %d breaches" % (len(levels), len(found)))
+        sys.exit(1 if found else 0)
     report = sys.argv[1] if len(sys.argv) > 1 else os.path.join(ROOT, "docs", "difficulty.txt")
     out = sys.argv[2] if len(sys.argv) > 2 else os.path.splitext(report)[0] + ".png"
     levels = read_report(report)

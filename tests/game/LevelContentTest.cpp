@@ -1,8 +1,9 @@
-// Every level as authored: its scene loads cleanly; every part can be won with the abilities
-// the level is meant for, by the plan the bot found for it (content/solutions.json; the bot
-// writes it with `zentrovale-bot solve`), at 60 and at 30 frames a second; the camera keeps the
-// ball in view until the kick and shows the goal mouth at the start; and the score line follows
-// the play from part to part.
+// Every level as authored: its scene loads cleanly; the Force and Cut it is meant for rise along
+// the map within the tables; every part can be won with them, by the plan the bot found for it
+// (content/solutions.json; the bot writes it with `zentrovale-bot solve`), at 60 and at 30 frames
+// a second; the camera keeps the ball in view until the kick and shows the goal mouth at the
+// start; and the score line follows the play from part to part. The per-level checks run as one
+// case per level.
 
 #include <fstream>
 
@@ -22,6 +23,44 @@ static nlohmann::json ReadJson(const std::string& path) {
 }
 
 class LevelContentTest : public GameFixture {};
+
+// The level scenes on disk: 01, 02, ... up to the first gap.
+static int LevelCount() {
+    int n = 0;
+    while (std::filesystem::exists(std::string(ZV_CONTENT_DIR) + "/scenes/" + Bot::LevelScene(n + 1) + ".json")) n++;
+    return n;
+}
+
+static std::vector<int> LevelNumbers() {
+    std::vector<int> all;
+    for (int n = 1; n <= LevelCount(); n++) all.push_back(n);
+    return all;
+}
+
+// One case per level: the level's number is the parameter.
+class EachLevelTest : public GameFixture, public ::testing::WithParamInterface<int> {
+protected:
+    int Level() const { return GetParam(); }
+    nlohmann::json Scene() const {
+        return ReadJson(std::string(ZV_CONTENT_DIR) + "/scenes/" + Bot::LevelScene(Level()) + ".json");
+    }
+    BotSetup Setup() const {
+        BotSetup setup;
+        setup.workDir = (dir / "bot").string();
+        nlohmann::json scene = Scene();
+        setup.forceLevel = scene["meta"].value("forceLevel", -1);
+        setup.cutLevel = scene["meta"].value("cutLevel", -1);
+        return setup;
+    }
+    nlohmann::json Plans() const {
+        nlohmann::json solutions = ReadJson(std::string(ZV_CONTENT_DIR) + "/solutions.json");
+        if (!solutions.is_object() || !solutions.contains("levels")) return nullptr;
+        return solutions["levels"][Bot::LevelScene(Level())]["parts"];
+    }
+    static BotPlan PlanOf(const nlohmann::json& p) {
+        return {p["tapInterval"].get<float>(), p["pressAt"].get<float>(), p["hold"].get<float>()};
+    }
+};
 
 TEST_F(LevelContentTest, EveryLevelSceneLoadsWithoutAContentError) {
     std::vector<std::string> errors;
@@ -47,38 +86,58 @@ TEST_F(LevelContentTest, EveryLevelSceneLoadsWithoutAContentError) {
     for (int n = 1; n <= levels; n++) EXPECT_EQ(game.content.SceneIndex(Bot::LevelScene(n)), n);
 }
 
-TEST_F(LevelContentTest, EveryPartIsWinnableWithTheAbilitiesTheLevelIsMeantFor) {
-    const std::string content = ZV_CONTENT_DIR;
-    nlohmann::json solutions = ReadJson(content + "/solutions.json");
-    ASSERT_TRUE(solutions.is_object() && solutions.contains("levels"));
-    int parts = 0;
-    for (int level = 1;; level++) {
-        nlohmann::json scene = ReadJson(content + "/scenes/" + Bot::LevelScene(level) + ".json");
-        if (scene.is_discarded()) break;
-        SCOPED_TRACE("level " + Bot::LevelScene(level));
-        BotSetup setup;
-        setup.workDir = (dir / "bot").string();
-        setup.forceLevel = scene["meta"].value("forceLevel", -1);
-        setup.cutLevel = scene["meta"].value("cutLevel", -1);
-        ASSERT_GE(setup.forceLevel, 0) << "the level states the Force level it is meant for";
-        ASSERT_GE(setup.cutLevel, 0) << "the level states the Cut level it is meant for";
-        Bot bot(setup);
-        const nlohmann::json& plans = solutions["levels"][Bot::LevelScene(level)]["parts"];
-        int count = bot.PartCount(level);
-        ASSERT_EQ(static_cast<int>(plans.size()), count) << "a plan for every part";
-        for (int part = 0; part < count; part++) {
-            const nlohmann::json& p = plans[part];
-            ASSERT_TRUE(p.is_object()) << "part " << part + 1 << " has no winning plan";
-            BotPlan plan{p["tapInterval"].get<float>(), p["pressAt"].get<float>(), p["hold"].get<float>()};
-            for (float fps : {60.0f, 30.0f}) {
-                BotAttempt a = bot.PlayAt(level, part, plan, 1 / fps);
-                EXPECT_TRUE(a.goal) << "part " << part + 1 << " at " << fps << " fps: " << plan.ToString() << " -> "
-                                    << a.outcome;
-            }
-            parts++;
+TEST_P(EachLevelTest, EveryPartIsWinnableWithTheAbilitiesTheLevelIsMeantFor) {
+    BotSetup setup = Setup();
+    ASSERT_GE(setup.forceLevel, 0) << "the level states the Force level it is meant for";
+    ASSERT_GE(setup.cutLevel, 0) << "the level states the Cut level it is meant for";
+    Bot bot(setup);
+    nlohmann::json plans = Plans();
+    int count = bot.PartCount(Level());
+    ASSERT_GE(count, 1);
+    ASSERT_TRUE(plans.is_array());
+    ASSERT_EQ(static_cast<int>(plans.size()), count) << "a plan for every part";
+    for (int part = 0; part < count; part++) {
+        ASSERT_TRUE(plans[part].is_object()) << "part " << part + 1 << " has no winning plan";
+        BotPlan plan = PlanOf(plans[part]);
+        for (float fps : {60.0f, 30.0f}) {
+            BotAttempt a = bot.PlayAt(Level(), part, plan, 1 / fps);
+            EXPECT_TRUE(a.goal) << "part " << part + 1 << " at " << fps << " fps: " << plan.ToString() << " -> " << a.outcome;
         }
     }
-    EXPECT_GE(parts, 36);
+}
+
+// The Force and Cut a level is meant for stay within the tables the game reads them from (no
+// level asks for more than the top upgrade), never fall along the map, and reach the top by the
+// last level.
+TEST_F(LevelContentTest, TheAbilitiesMeantForEachLevelRiseAlongTheMapToTheTopWithinTheTables) {
+    const int levels = LevelCount();
+    ASSERT_GE(levels, 12);
+    int prevForce = 0, prevCut = 0, lastForce = 0, lastCut = 0;
+    for (int n = 1; n <= levels; n++) {
+        SCOPED_TRACE("level " + Bot::LevelScene(n));
+        nlohmann::json scene = ReadJson(std::string(ZV_CONTENT_DIR) + "/scenes/" + Bot::LevelScene(n) + ".json");
+        size_t forces = 0, cuts = 0;
+        for (const auto& e : scene["entities"]) {
+            if (e.value("name", "") != "CanvasMenu") continue;
+            forces = e["behaviours"][0]["fields"]["forces"].size();
+            cuts = e["behaviours"][0]["fields"]["cuts"].size();
+        }
+        ASSERT_EQ(forces, 10u);
+        ASSERT_EQ(cuts, 10u);
+        int force = scene["meta"].value("forceLevel", -1), cut = scene["meta"].value("cutLevel", -1);
+        EXPECT_GE(force, prevForce);
+        EXPECT_GE(cut, prevCut);
+        EXPECT_LT(force, static_cast<int>(forces));
+        EXPECT_LT(cut, static_cast<int>(cuts));
+        prevForce = force;
+        prevCut = cut;
+        lastForce = force;
+        lastCut = cut;
+    }
+    if (levels >= 41) {
+        EXPECT_EQ(lastForce, 9);
+        EXPECT_EQ(lastCut, 9);
+    }
 }
 
 // Where the main camera shows a point on the 720 x 1280 view; far off when behind the camera.
@@ -89,41 +148,34 @@ static Vec2 OnScreen(Game& game, const Vec3& p) {
     return s;
 }
 
-TEST_F(LevelContentTest, TheCameraKeepsTheBallInViewUntilTheKickAndShowsTheGoalAtTheStart) {
-    const std::string content = ZV_CONTENT_DIR;
-    nlohmann::json solutions = ReadJson(content + "/solutions.json");
-    ASSERT_TRUE(solutions.is_object() && solutions.contains("levels"));
+TEST_P(EachLevelTest, TheCameraKeepsTheBallInViewUntilTheKickAndShowsTheGoalAtTheStart) {
+    nlohmann::json plans = Plans();
+    ASSERT_TRUE(plans.is_array());
     const float margin = 60, bottom = 1280 - 130;  // clear of the counters along the bottom
-    for (int level = 1; std::filesystem::exists(content + "/scenes/" + Bot::LevelScene(level) + ".json"); level++) {
-        BotSetup setup;
-        setup.workDir = (dir / "bot").string();
-        Bot bot(setup);
-        const nlohmann::json& plans = solutions["levels"][Bot::LevelScene(level)]["parts"];
-        for (int part = 0; part < bot.PartCount(level); part++) {
-            SCOPED_TRACE("level " + Bot::LevelScene(level) + " part " + std::to_string(part + 1));
-            const nlohmann::json& p = plans[part];
-            ASSERT_TRUE(p.is_object());
-            int frame = 0, outside = 0;
-            std::string where;
-            bot.onFrame = [&](Game& game, bool kicked) {
-                if (frame++ == 0) {
-                    // The goal mouth: both posts from the ground to the bar.
-                    for (Vec3 corner : {Vec3{-8.8f, 0, 0}, Vec3{8.8f, 0, 0}, Vec3{-8.8f, 5.86f, 0}, Vec3{8.8f, 5.86f, 0}}) {
-                        Vec2 s = OnScreen(game, corner);
-                        EXPECT_TRUE(s.x >= 0 && s.x <= 720 && s.y >= 0 && s.y <= 1280)
-                            << "goal corner (" << corner.x << ", " << corner.y << ") shows at " << s.x << ", " << s.y;
-                    }
+    Bot bot(Setup());
+    for (int part = 0; part < bot.PartCount(Level()); part++) {
+        SCOPED_TRACE("part " + std::to_string(part + 1));
+        ASSERT_TRUE(plans[part].is_object());
+        int frame = 0, outside = 0;
+        std::string where;
+        bot.onFrame = [&](Game& game, bool kicked) {
+            if (frame++ == 0) {
+                // The goal mouth: both posts from the ground to the bar.
+                for (Vec3 corner : {Vec3{-8.8f, 0, 0}, Vec3{8.8f, 0, 0}, Vec3{-8.8f, 5.86f, 0}, Vec3{8.8f, 5.86f, 0}}) {
+                    Vec2 s = OnScreen(game, corner);
+                    EXPECT_TRUE(s.x >= 0 && s.x <= 720 && s.y >= 0 && s.y <= 1280)
+                        << "goal corner (" << corner.x << ", " << corner.y << ") shows at " << s.x << ", " << s.y;
                 }
-                if (kicked) return;
-                Vec2 s = OnScreen(game, game.world.FindWithTag("Player")->Position());
-                if (s.x < margin || s.x > 720 - margin || s.y < margin || s.y > bottom) {
-                    if (outside++ == 0) where = std::to_string(s.x) + ", " + std::to_string(s.y) + " at frame " + std::to_string(frame);
-                }
-            };
-            bot.Play(level, part, BotPlan{p["tapInterval"].get<float>(), p["pressAt"].get<float>(), p["hold"].get<float>()});
-            EXPECT_GT(frame, 1);
-            EXPECT_EQ(outside, 0) << "the ball leaves the view before the kick, first at " << where;
-        }
+            }
+            if (kicked) return;
+            Vec2 s = OnScreen(game, game.world.FindWithTag("Player")->Position());
+            if (s.x < margin || s.x > 720 - margin || s.y < margin || s.y > bottom) {
+                if (outside++ == 0) where = std::to_string(s.x) + ", " + std::to_string(s.y) + " at frame " + std::to_string(frame);
+            }
+        };
+        bot.Play(Level(), part, PlanOf(plans[part]));
+        EXPECT_GT(frame, 1);
+        EXPECT_EQ(outside, 0) << "the ball leaves the view before the kick, first at " << where;
     }
 }
 
@@ -154,3 +206,6 @@ TEST_F(LevelContentTest, EachPartStartsAtThePreviousScorePlusThePlayersGoalInThe
         EXPECT_TRUE(G().world.Get(sh->training ? ui->ResultTrain : ui->ResultComp)->FindChild("You"));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, EachLevelTest, ::testing::ValuesIn(LevelNumbers()),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Level" + Bot::LevelScene(info.param); });

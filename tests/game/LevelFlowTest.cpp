@@ -89,7 +89,7 @@ TEST_F(LevelFlowTest, PressInTheShootingAreaFreezesTheAimAndChargesTheLift) {
     Frames(30);
     EXPECT_TRUE(Ball()->fix);
     EXPECT_EQ(target->Position().x, x);                    // the sweep has stopped
-    EXPECT_GT(Ball()->FForceUp, lift + 100);                // half a second of charge
+    EXPECT_GT(Ball()->FForceUp, lift + 0.45f * 10 * Ball()->FixTimeSpeedUp);  // half a second of charge
     EXPECT_LT((BallEntity()->Position() - before).Length(), 0.05f);  // the press never moves the ball
     Frames(60);
     EXPECT_LE(Ball()->FForceUp, Ball()->MaxForceUp + 10 * Ball()->FixTimeSpeedUp * kFrame);
@@ -395,7 +395,7 @@ TEST_F(LevelFlowTest, AMissSaysWhatHappened) {
     } cases[] = {
         {"at the keeper", 1, 0, {0, 2.9f, 0}, 2, "MissSave"},
         {"wide", 1, 0, {40, 2.9f, 0}, 2, "MissWide"},
-        {"over", 1, 0, {0, 2.9f, 0}, 60, "MissOver"},
+        {"over", 1, 0, {0, 2.9f, 0}, 120, "MissOver"},  // held to the full lift at the part's charge rate
         {"into the wall", 2, 0, {}, 23, "MissBlock"},  // at chest height through a wall member, jumping or not
     };
     for (const Case& c : cases) {

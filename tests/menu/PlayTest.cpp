@@ -25,6 +25,7 @@ struct Play {
 const Play kPlays[] = {
     {"fresh_map.txt", ""}, {"win_levels.txt", ""}, {"chest.txt", ""},      {"upgrade.txt", ""},
     {"kit.txt", ""},       {"final_button.txt", ""}, {"final_level.txt", "41"},
+    {"final_won.txt", "41"},
 };
 
 void PrintTo(const Play& p, std::ostream* os) { *os << p.file; }
