@@ -2,8 +2,8 @@
 """Writes the seed corpus of the answer-handler fuzz target (seeds/answers/) from the answers of
 a running reference backend:
 
-    zentrovale-server --store sqlite:/tmp/seeds.db --port 8099 --outbox /tmp/outbox.txt &
-    python3 tests/fuzz/answer_seeds.py http://127.0.0.1:8099/ /tmp/outbox.txt
+    zentrovale-server --store sqlite:seeds.db --port 8099 --outbox outbox.txt &
+    python3 tests/fuzz/answer_seeds.py http://127.0.0.1:8099/ outbox.txt
 
 Each seed is one or more records of answer_fuzz.cpp: operation byte, status byte, body length
 (two bytes, little-endian), body.
