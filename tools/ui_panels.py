@@ -152,8 +152,8 @@ def final_panels():
 def connection_parts():
     """A play scene's connection banner (shown while the device is offline, by the checker
     beside it) and the waiting cover that a rewarded video's request keeps up."""
-    banner = panel("NoInternetIngame", (110, 190, 500, 70), RED, sprite="pill", active=False,
-                   children=[text("Label", (0, 0, 500, 70), "No internet connection", 34)])
+    banner = panel("NoInternetIngame", (110, 365, 500, 60), RED, sprite="pill", active=False,
+                   children=[text("Label", (0, 0, 500, 60), "No internet connection", 32)])
     checker = {"name": "ConnectionCheck", "behaviours": [{"type": "CheckConnection"}]}
     return [banner, checker, {"template": "WaitingCover", "name": "UI_Loading"}]
 

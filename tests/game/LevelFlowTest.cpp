@@ -183,14 +183,16 @@ TEST_F(LevelFlowTest, KeeperDivesTowardTheAimAndTheCutBendsTheShotBack) {
 TEST_F(LevelFlowTest, MissInTheFirstPartRestartsTheLevelAndCostsAHeart) {
     OpenLevel(2, 0);
     Frames(2);
+    Entity* target = G().world.Get(Controller()->Target);
     Press();
     Frames(2);
+    target->SetPosition({40, 2.9f, 0});  // far wide of the post
     Release();
-    // A ground shot into the wall, then the decision 3 s after the release.
+    // A shot wide, then the decision 3 s after the release.
     Prefs().SetInt(keys::LoseHeart, 0);
     int loads = G().scenes.LoadCount();
     for (int i = 0; i < 6 * 60 && G().scenes.LoadCount() == loads; i++) Frames(1);
-    if (Prefs().GetInt(keys::Part) == 1) GTEST_SKIP() << "the blind shot scored";
+    ASSERT_EQ(Prefs().GetInt(keys::Part), 0) << "the shot wide scored";
     EXPECT_EQ(G().scenes.LoadCount(), loads + 1);  // the same level again
     EXPECT_EQ(G().scenes.ActiveName(), "02");
     EXPECT_EQ(Prefs().GetInt(keys::Part), 0);
