@@ -55,9 +55,8 @@ static json Box(const std::string& name, float x, float z, bool kinematic) {
     return e;
 }
 
-// A level-sized scene: pitch, goal, ball, a keeper and wall figures of several colliders, moving
-// obstacles, triggers and a UI of some eighty widgets.
-static json LevelScene() {
+// What every benchmark scene starts with: the main camera, the pitch and the ball.
+static json CameraPitchAndBall() {
     json entities = json::array();
     entities.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 6, -14}}, {"camera", json::object()}});
     entities.push_back({{"name", "Pitch"}, {"collider", {{"shape", "box"}, {"size", {80, 1, 120}}}}, {"position", {0, -0.5, 0}}});
@@ -66,6 +65,13 @@ static json LevelScene() {
                         {"position", {0, 0.5, 0}},
                         {"body", {{"kind", "dynamic"}, {"mass", 1}, {"continuous", true}}},
                         {"collider", {{"shape", "sphere"}, {"radius", 0.5}}}});
+    return entities;
+}
+
+// A level-sized scene: pitch, goal, ball, a keeper and wall figures of several colliders, moving
+// obstacles, triggers and a UI of some eighty widgets.
+static json LevelScene() {
+    json entities = CameraPitchAndBall();
     entities.push_back({{"name", "Goal"}, {"tag", "Goal"}, {"position", {0, 2, 40}},
                         {"collider", {{"shape", "box"}, {"size", {17.6, 5.8, 2}}, {"isTrigger", true}}}});
     for (int i = 0; i < 30; i++) entities.push_back(Box("Obstacle" + std::to_string(i), -8.0f + i * 0.55f, 10.0f + i, true));
@@ -96,14 +102,7 @@ static json LevelScene() {
 
 // The pitch, a ball and n kinematic boxes sliding to and fro, in rows of thirty.
 static json MoversScene(int n) {
-    json entities = json::array();
-    entities.push_back({{"name", "Main Camera"}, {"tag", "MainCamera"}, {"position", {0, 6, -14}}, {"camera", json::object()}});
-    entities.push_back({{"name", "Pitch"}, {"collider", {{"shape", "box"}, {"size", {80, 1, 120}}}}, {"position", {0, -0.5, 0}}});
-    entities.push_back({{"name", "Ball"},
-                        {"tag", "Player"},
-                        {"position", {0, 0.5, 0}},
-                        {"body", {{"kind", "dynamic"}, {"mass", 1}, {"continuous", true}}},
-                        {"collider", {{"shape", "sphere"}, {"radius", 0.5}}}});
+    json entities = CameraPitchAndBall();
     // Three metres apart, so that they move as obstacles do, none touching another.
     for (int i = 0; i < n; i++) {
         json box = Box("Mover" + std::to_string(i), -45.0f + float(i % 30) * 3, 10.0f + float(i / 30) * 3, true);

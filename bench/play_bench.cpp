@@ -12,6 +12,7 @@
 #include "profile/ProfileKeys.h"
 #include "platform/ProfileStore.h"
 #include "startup/GameBehaviours.h"
+#include "tools/Bot.h"
 
 namespace fs = std::filesystem;
 
@@ -50,19 +51,24 @@ static void BM_PartSceneReload(benchmark::State& state) {
 }
 BENCHMARK(BM_PartSceneReload)->Unit(benchmark::kMicrosecond);
 
+// Half a second into the part, then one timed frame a round; a dribble tap now and then keeps
+// the ball, the chasers and the camera moving.
+static void PlayFrames(benchmark::State& state, Game& game) {
+    for (int i = 0; i < 30; i++) game.Tick(1.0f / 60);
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame % 40 == 0) game.input.QueuePointerDown(0, 360, 760);
+        if (frame % 40 == 1) game.input.QueuePointerUp(0, 360, 760);
+        game.Tick(1.0f / 60);
+        frame++;
+    }
+}
+
 static void BM_PlayFrame(benchmark::State& state) {
     LevelGame g(1);
     std::string error;
     g.game->scenes.LoadNow("12", error);
-    for (int i = 0; i < 30; i++) g.game->Tick(1.0f / 60);
-    int frame = 0;
-    for (auto _ : state) {
-        // A dribble tap now and then keeps the ball, the chasers and the camera moving.
-        if (frame % 40 == 0) g.game->input.QueuePointerDown(0, 360, 760);
-        if (frame % 40 == 1) g.game->input.QueuePointerUp(0, 360, 760);
-        g.game->Tick(1.0f / 60);
-        frame++;
-    }
+    PlayFrames(state, *g.game);
 }
 BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMicrosecond);
 
@@ -88,32 +94,11 @@ static void BM_LevelFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    for (int i = 0; i < 30; i++) g.game->Tick(1.0f / 60);
-    int frame = 0;
-    for (auto _ : state) {
-        if (frame % 40 == 0) g.game->input.QueuePointerDown(0, 360, 760);
-        if (frame % 40 == 1) g.game->input.QueuePointerUp(0, 360, 760);
-        g.game->Tick(1.0f / 60);
-        frame++;
-    }
-}
-
-// Levels are the scene list's entries named by their number.
-static int LevelCount() {
-    std::ifstream in(std::string(ZV_CONTENT_DIR) + "/scenes.json");
-    nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
-    int levels = 0;
-    if (list.is_object() && list["scenes"].is_array()) {
-        for (auto& s : list["scenes"]) {
-            std::string name = s.value("name", "");
-            if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])) && name.find('-') == std::string::npos) levels++;
-        }
-    }
-    return levels;
+    PlayFrames(state, *g.game);
 }
 
 static const bool registered = [] {
-    for (int level = 1; level <= LevelCount(); level++) {
+    for (int level = 1; level <= Bot::LevelCount(ZV_CONTENT_DIR); level++) {
         benchmark::RegisterBenchmark("BM_LevelReload", BM_LevelReload)->Arg(level)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame)->Arg(level)->Unit(benchmark::kMicrosecond);
     }

@@ -21,6 +21,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Game.h"
+#include "tools/Bot.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/Renderer.h"
 #include "profile/ProfileKeys.h"
@@ -187,22 +188,8 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     DrawFrames(state, b);
 }
 
-// Levels are the scene list's entries named by their number; level n is at position n.
-int LevelCount() {
-    std::ifstream in(std::string(ZV_CONTENT_DIR) + "/scenes.json");
-    json list = json::parse(in, nullptr, false);
-    int levels = 0;
-    if (list.is_object() && list["scenes"].is_array()) {
-        for (auto& s : list["scenes"]) {
-            std::string name = s.value("name", "");
-            if (!name.empty() && std::isdigit(static_cast<unsigned char>(name[0])) && name.find('-') == std::string::npos) levels++;
-        }
-    }
-    return levels;
-}
-
 const bool registered = [] {
-    for (int level = 1; level <= LevelCount(); level++) {
+    for (int level = 1; level <= Bot::LevelCount(ZV_CONTENT_DIR); level++) {
         benchmark::RegisterBenchmark("BM_RenderLevelFrame", BM_RenderLevelFrame)->Arg(level)->Unit(benchmark::kMillisecond)->MinTime(1.0);
     }
     return true;

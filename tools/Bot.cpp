@@ -38,6 +38,12 @@ std::string Bot::LevelScene(int level) {
     return buf;
 }
 
+int Bot::LevelCount(const std::string& contentDir) {
+    int n = 0;
+    while (std::filesystem::exists(contentDir + "/scenes/" + LevelScene(n + 1) + ".json")) n++;
+    return n;
+}
+
 struct BotGame {
     std::unique_ptr<Game> game;
     std::string error;

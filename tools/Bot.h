@@ -48,6 +48,8 @@ public:
 
     // The scene of level n ("01", "02", ...) and its number of parts.
     static std::string LevelScene(int level);
+    // Levels 1..n whose scenes exist in the content folder.
+    static int LevelCount(const std::string& contentDir);
     int PartCount(int level);
 
     BotAttempt Play(int level, int part, const BotPlan& plan);  // at the setup's frame time

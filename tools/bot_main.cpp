@@ -41,12 +41,6 @@ static void LevelAbilities(const std::string& contentDir, int level, int& force,
     }
 }
 
-static int LevelCount(const std::string& contentDir) {
-    int n = 0;
-    while (fs::exists(contentDir + "/scenes/" + Bot::LevelScene(n + 1) + ".json")) n++;
-    return n;
-}
-
 // Every part of the Tournament's pools, solved at the abilities its pool is meant for (easy at
 // Force and Cut 0, medium at 2, hard at 4): content/tournament_solutions.json.
 static int SolveTournament(const std::string& contentDir, const fs::path& work, const std::string& out) {
@@ -124,7 +118,7 @@ int main(int argc, char** argv) {
     std::string mode = argv[1];
     std::string contentDir = DefaultContentDir();
     if (mode == "play" && argc >= 3) return Play(argc, argv, contentDir);
-    int first = 1, last = LevelCount(contentDir), samples = 40;
+    int first = 1, last = Bot::LevelCount(contentDir), samples = 40;
     std::string out;
     bool quick = false, verbose = false;
     for (int i = 2; i < argc; i++) {
