@@ -302,7 +302,19 @@ void NetHandler::SendScore(const char* path, int Goal, double Record) {
     wire::ojson body;
     body["goal"] = Goal;
     body["record"] = Record;
-    Post(path, wire::Dump(body), true, Bind("score", &NetHandler::OnPlain));
+    if (!client) SetHttpeClient();
+    if (ServerAddress.empty()) return;
+    scoresInFlight++;
+    Post(path, wire::Dump(body), true, Bind("score", &NetHandler::OnScore));
+}
+
+// Every request ends in an answer (a lost one as a 408), so the count comes back to zero.
+void NetHandler::OnScore(const HttpAnswer& a) {
+    scoresInFlight--;
+    OnPlain(a);
+    if (scoresInFlight > 0) return;
+    if (boardAfterScores) Bestuserweekly();
+    if (cupBoardAfterScores) BestCupuserweekly();
 }
 
 // Answers whose body is not used: accepted, or the error path.
@@ -310,9 +322,15 @@ void NetHandler::OnPlain(const HttpAnswer& a) {
     if (!Accepted(a.status)) OpenErrorconnection();
 }
 
-void NetHandler::Bestuserweekly() { Get("api/leaderboard/user-weekly/compound", Bind("board", &NetHandler::OnBoard)); }
+void NetHandler::Bestuserweekly() {
+    boardAfterScores = scoresInFlight > 0;
+    if (boardAfterScores) return;
+    Get("api/leaderboard/user-weekly/compound", Bind("board", &NetHandler::OnBoard));
+}
 
 void NetHandler::BestCupuserweekly() {
+    cupBoardAfterScores = scoresInFlight > 0;
+    if (cupBoardAfterScores) return;
     Get("api/leaderboard/user-cup/compound", Bind("cup board", &NetHandler::OnCupBoard));
 }
 

@@ -68,6 +68,7 @@ private:
     void OnTime(const HttpAnswer& a);
     void OnSettings(const HttpAnswer& a);
     void OnPlain(const HttpAnswer& a);
+    void OnScore(const HttpAnswer& a);
     void SendScore(const char* path, int Goal, double Record);
     void OnBoard(const HttpAnswer& a);
     void OnCupBoard(const HttpAnswer& a);
@@ -83,4 +84,9 @@ private:
     bool settingsArrived = false;
     int heldTourPrize = -1;  // a prize that came before the reward tables
     int heldCupPrize = -1;
+    // A board asked for while a run is on its way is read once the run is stored, so the board
+    // shown after a run has it.
+    int scoresInFlight = 0;
+    bool boardAfterScores = false;
+    bool cupBoardAfterScores = false;
 };

@@ -1,6 +1,9 @@
 // The launch handshake against a scripted server: the exact requests, what each answer changes,
 // and the failure column of every endpoint.
 
+#include <algorithm>
+#include <mutex>
+
 #include "NetFixture.h"
 
 static std::map<std::string, WireReply> Healthy() {
@@ -269,4 +272,34 @@ TEST_F(NetTest, SecondClientDestroysItsOwnEntity) {
     EXPECT_EQ(NetHandler::instace, net);
     EXPECT_EQ(userInfo::instace, info);
     EXPECT_EQ(game->world.Find("Copy"), nullptr);
+}
+
+// A board asked for while a run is on its way is read after the run is stored, so the board shown
+// on the way back from a run has it.
+TEST_F(NetTest, ABoardWaitsForTheRunsOnTheirWay) {
+    std::mutex m;
+    std::vector<std::string> seen;
+    ServeScript([&](const WireRequest& r) -> std::optional<WireReply> {
+        std::lock_guard<std::mutex> lock(m);
+        seen.push_back(r.method + " " + r.path);
+        return WireReply{200, "[]"};
+    });
+    Boot([](ProfileStore& p) { p.SetString(keys::Token, "tok-kept-999999"); });
+    ASSERT_TRUE(Settle());
+    {
+        std::lock_guard<std::mutex> lock(m);
+        seen.clear();
+    }
+    net->victoryCup(3, 41.5);
+    net->BestCupuserweekly();
+    net->victory(2, 30.0);
+    net->victory(1, 20.0);
+    net->Bestuserweekly();
+    EXPECT_EQ(game->http.InFlight(), 3);  // the runs only
+    ASSERT_TRUE(Settle());
+    std::lock_guard<std::mutex> lock(m);
+    ASSERT_EQ(seen.size(), 5u);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(seen[i].rfind("POST ", 0), 0u) << seen[i];
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "GET /api/leaderboard/user-cup/compound"), 1);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "GET /api/leaderboard/user-weekly/compound"), 1);
 }
