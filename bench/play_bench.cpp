@@ -97,7 +97,7 @@ static void BM_LevelFrame(benchmark::State& state) {
     PlayFrames(state, *g.game);
 }
 
-static const bool registered = [] {
+static const bool levelBenchmarksRegistered = [] {
     for (int level = 1; level <= Bot::LevelCount(ZV_CONTENT_DIR); level++) {
         benchmark::RegisterBenchmark("BM_LevelReload", BM_LevelReload)->Arg(level)->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark("BM_LevelFrame", BM_LevelFrame)->Arg(level)->Unit(benchmark::kMicrosecond);

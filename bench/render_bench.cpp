@@ -188,7 +188,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
     DrawFrames(state, b);
 }
 
-const bool registered = [] {
+const bool renderBenchmarksRegistered = [] {
     for (int level = 1; level <= Bot::LevelCount(ZV_CONTENT_DIR); level++) {
         benchmark::RegisterBenchmark("BM_RenderLevelFrame", BM_RenderLevelFrame)->Arg(level)->Unit(benchmark::kMillisecond)->MinTime(1.0);
     }

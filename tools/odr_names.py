@@ -10,7 +10,7 @@ Every source outside tests/ and bench/ is linked into the game, so those form on
 in turn, each test folder, the benchmarks and each fuzz target (a test folder's headers are its own).
 
 One library: a build from scratch (ZV_SCRATCH_BUILD) compiles each library's files a batch at a
-time, as one file. Anything two of its files define at namespace scope (a type, a variable, a
+time, as one file, and so each test folder's files and the benchmarks' files. Anything two of its files define at namespace scope (a type, a variable, a
 function with the same parameters), anonymous or static too, or a type that one defines and a
 header the library includes also defines, would be defined twice there.
 
@@ -208,6 +208,10 @@ def library_of(rel):
         return "zv_server"
     if parts[0] in ("profile", "startup", "play", "opponents", "menu", "ui", "net", "ads", "device"):
         return "zv_game"
+    if parts[0] == "tests" and len(parts) == 3 and parts[1] != "fuzz":
+        return "zv_" + parts[1] + "_tests"
+    if parts[0] == "bench" and len(parts) == 2:
+        return "zv_bench"
     return None
 
 

@@ -20,6 +20,9 @@
 #include "platform/desktop/Renderer.h"
 #include "startup/GameBehaviours.h"
 
+// The screenshot tests play at 60 frames a second.
+inline constexpr float kFrame = 1.0f / 60.0f;
+
 struct Rgb {
     int r, g, b;
     bool Green() const { return g > r + 25 && g > b + 25; }

@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
 constexpr int kLevel = 2;  // a free kick with a wall, open play with a chaser, a penalty
 
 // The pointer where the bot presses: open pitch, clear of the UI.

@@ -12,13 +12,6 @@
 #include "startup/GameBehaviours.h"
 #include "ui/UiHandler.h"
 
-namespace {
-
-constexpr float kFrame = 1.0f / 60.0f;
-
-
-}  // namespace
-
 class MenuScreenshotTest : public DesktopTest {
 protected:
     void OpenMenu(int level) {

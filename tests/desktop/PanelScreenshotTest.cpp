@@ -11,7 +11,6 @@
 #include "ui/UiHandler.h"
 
 namespace {
-constexpr float kFrame = 1.0f / 60.0f;
 const Rgb kCard{23, 36, 61};  // the cards' colour
 }  // namespace
 

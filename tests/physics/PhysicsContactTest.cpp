@@ -3,16 +3,9 @@
 
 #include <cmath>
 
-#include "platform/Physics.h"
+#include "PhysicsShapes.h"
 
 namespace {
-
-BodyDesc Dynamic(float mass = 1) {
-    BodyDesc b;
-    b.kind = BodyKind::Dynamic;
-    b.mass = mass;
-    return b;
-}
 
 BodyDesc Floating(bool continuous = false) {
     BodyDesc b = Dynamic(0.43f);
@@ -25,31 +18,6 @@ BodyDesc Kinematic() {
     BodyDesc b;
     b.kind = BodyKind::Kinematic;
     return b;
-}
-
-ColliderDesc Sphere(float radius) {
-    ColliderDesc c;
-    c.shape = ShapeKind::Sphere;
-    c.radius = radius;
-    return c;
-}
-
-ColliderDesc Box(Vec3 size = kVecOne, bool trigger = false) {
-    ColliderDesc c;
-    c.size = size;
-    c.isTrigger = trigger;
-    return c;
-}
-
-int AddGround(Physics& p, int entity) {
-    return p.AddObject(entity, BodyDesc{}, Box({200, 1, 200}), {0, -0.5f, 0}, kQuatIdentity, kVecOne);
-}
-
-Vec3 Position(const Physics& p, int h) {
-    Vec3 pos;
-    Quat rot;
-    p.GetPose(h, pos, rot);
-    return pos;
 }
 
 // Steps and collects every contact reported along the way.

@@ -4,45 +4,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/Physics.h"
+#include "PhysicsShapes.h"
 
 namespace {
 
 const Vec3 kGravity{0, -9.81f, 0};
 
-BodyDesc Dynamic(float mass = 1) {
-    BodyDesc b;
-    b.kind = BodyKind::Dynamic;
-    b.mass = mass;
+// A dynamic body whose spin is not damped.
+BodyDesc Undamped(float mass = 1) {
+    BodyDesc b = Dynamic(mass);
     b.angularDrag = 0;
     return b;
-}
-
-ColliderDesc Sphere(float radius) {
-    ColliderDesc c;
-    c.shape = ShapeKind::Sphere;
-    c.radius = radius;
-    return c;
-}
-
-ColliderDesc Box(Vec3 size = kVecOne) {
-    ColliderDesc c;
-    c.size = size;
-    return c;
-}
-
-// A static slab whose top is y = 0.
-int AddGround(Physics& p, int entity = 0, float friction = 0.6f) {
-    BodyDesc b;
-    b.friction = friction;
-    return p.AddObject(entity, b, Box({200, 1, 200}), {0, -0.5f, 0}, kQuatIdentity, kVecOne);
-}
-
-Vec3 Position(const Physics& p, int h) {
-    Vec3 pos;
-    Quat rot;
-    p.GetPose(h, pos, rot);
-    return pos;
 }
 
 void ExpectNear(const Vec3& actual, const Vec3& expected, float tolerance) {
@@ -67,7 +39,7 @@ TEST(PhysicsForce, ChangesVelocityByForceTimesStepOverMassForOneStepOnly) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mass);
         Physics p(c.step, c.gravity);
-        int h = p.AddObject(0, Dynamic(c.mass), Sphere(0.5f), {0, 10, 0}, kQuatIdentity, kVecOne);
+        int h = p.AddObject(0, Undamped(c.mass), Sphere(0.5f), {0, 10, 0}, kQuatIdentity, kVecOne);
         Vec3 v0{1, 2, 3};
         p.SetVelocity(h, v0);
         p.AddForce(h, c.force * 0.25f);
@@ -82,7 +54,7 @@ TEST(PhysicsForce, ChangesVelocityByForceTimesStepOverMassForOneStepOnly) {
 
 TEST(PhysicsForce, TorqueChangesAngularVelocityByTorqueTimesStepOverInertia) {
     Physics p(0.02f, kVecZero);
-    int h = p.AddObject(0, Dynamic(2), Sphere(0.5f), kVecZero, kQuatIdentity, kVecOne);
+    int h = p.AddObject(0, Undamped(2), Sphere(0.5f), kVecZero, kQuatIdentity, kVecOne);
     p.AddTorque(h, {0, 1, 0.5f});
     p.Step();
     // Solid sphere: I = 2/5 m r^2 = 0.2.
@@ -93,7 +65,7 @@ TEST(PhysicsForce, TorqueChangesAngularVelocityByTorqueTimesStepOverInertia) {
 
 TEST(PhysicsForce, ForceAddedOutOfTheWorldIsDropped) {
     Physics p(0.02f, kVecZero);
-    int h = p.AddObject(0, Dynamic(), Sphere(0.5f), kVecZero, kQuatIdentity, kVecOne);
+    int h = p.AddObject(0, Undamped(), Sphere(0.5f), kVecZero, kQuatIdentity, kVecOne);
     p.SetInWorld(h, false);
     p.AddForce(h, {100, 0, 0});
     p.SetInWorld(h, true);
@@ -120,7 +92,7 @@ TEST(PhysicsDrag, EachStepScalesVelocityByOneOverOnePlusDragTimesStep) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drag);
         Physics p(c.step, kVecZero);
-        BodyDesc b = Dynamic();
+        BodyDesc b = Undamped();
         b.drag = c.drag;
         b.angularDrag = c.angularDrag;
         int h = p.AddObject(0, b, Sphere(0.5f), kVecZero, kQuatIdentity, kVecOne);
@@ -140,7 +112,7 @@ TEST(PhysicsDrag, EachStepScalesVelocityByOneOverOnePlusDragTimesStep) {
 TEST(PhysicsDrag, SetFixedStepChangesWhatOneStepDoes) {
     Physics p;
     EXPECT_FLOAT_EQ(p.FixedStep(), 0.02f);
-    BodyDesc b = Dynamic();
+    BodyDesc b = Undamped();
     b.drag = 1;
     int h = p.AddObject(0, b, Sphere(0.5f), kVecZero, kQuatIdentity, kVecOne);
     p.SetVelocity(h, {10, 0, 0});
@@ -154,9 +126,9 @@ TEST(PhysicsDrag, SetFixedStepChangesWhatOneStepDoes) {
 
 TEST(PhysicsGravity, DefaultsToEarthIsSettableAndSparesBodiesWithoutIt) {
     Physics p;
-    BodyDesc floating = Dynamic();
+    BodyDesc floating = Undamped();
     floating.useGravity = false;
-    int falling = p.AddObject(0, Dynamic(), Sphere(0.5f), {0, 10, 0}, kQuatIdentity, kVecOne);
+    int falling = p.AddObject(0, Undamped(), Sphere(0.5f), {0, 10, 0}, kQuatIdentity, kVecOne);
     int still = p.AddObject(1, floating, Sphere(0.5f), {5, 10, 0}, kQuatIdentity, kVecOne);
     p.Step();
     ExpectNear(p.Velocity(falling), {0, -9.81f * 0.02f, 0}, 1e-6f);
@@ -170,7 +142,7 @@ TEST(PhysicsGravity, DefaultsToEarthIsSettableAndSparesBodiesWithoutIt) {
 TEST(PhysicsKinematic, MovingBoxPushesARestingBallAndKeepsItsPose) {
     Physics p;
     AddGround(p);
-    int ball = p.AddObject(1, Dynamic(0.5f), Sphere(0.5f), {0, 0.5f, 0}, kQuatIdentity, kVecOne);
+    int ball = p.AddObject(1, Undamped(0.5f), Sphere(0.5f), {0, 0.5f, 0}, kQuatIdentity, kVecOne);
     BodyDesc kb;
     kb.kind = BodyKind::Kinematic;
     int pusher = p.AddObject(2, kb, Box(), {-1.5f, 0.5f, 0}, kQuatIdentity, kVecOne);
@@ -201,7 +173,7 @@ TEST(PhysicsKinematic, MovingBoxPushesARestingBallAndKeepsItsPose) {
 TEST(PhysicsKinematic, ReturningToTheWorldIsATeleportNotAMotion) {
     Physics p;
     AddGround(p);
-    int ball = p.AddObject(1, Dynamic(0.5f), Sphere(0.5f), {0, 0.5f, 0}, kQuatIdentity, kVecOne);
+    int ball = p.AddObject(1, Undamped(0.5f), Sphere(0.5f), {0, 0.5f, 0}, kQuatIdentity, kVecOne);
     BodyDesc kb;
     kb.kind = BodyKind::Kinematic;
     int box = p.AddObject(2, kb, Box(), {-10, 0.5f, 0}, kQuatIdentity, kVecOne);
@@ -216,7 +188,7 @@ TEST(PhysicsKinematic, ReturningToTheWorldIsATeleportNotAMotion) {
 
 TEST(PhysicsStatic, SetPoseMovesAStaticObject) {
     Physics p;
-    int ball = p.AddObject(1, Dynamic(), Sphere(0.5f), {5, 2, 0}, kQuatIdentity, kVecOne);
+    int ball = p.AddObject(1, Undamped(), Sphere(0.5f), {5, 2, 0}, kQuatIdentity, kVecOne);
     int platform = p.AddObject(0, BodyDesc{}, Box({2, 1, 2}), kVecZero, kQuatIdentity, kVecOne);
     p.Step();
     p.SetPose(platform, {5, 0, 0}, kQuatIdentity);
@@ -232,7 +204,7 @@ TEST(PhysicsMaterial, BounceHeightIsBouncinessSquaredOfTheDrop) {
         SCOPED_TRACE(bounciness);
         Physics p;
         AddGround(p);
-        BodyDesc b = Dynamic(0.43f);
+        BodyDesc b = Undamped(0.43f);
         b.bounciness = bounciness;
         int ball = p.AddObject(1, b, Sphere(0.11f), {0, 2.11f, 0}, kQuatIdentity, kVecOne);
         bool bounced = false;
@@ -257,7 +229,7 @@ TEST(PhysicsMaterial, FrictionCombinesAsTheGeometricMean) {
         SCOPED_TRACE(c.body);
         Physics p;
         AddGround(p, 0, c.ground);
-        BodyDesc b = Dynamic();
+        BodyDesc b = Undamped();
         b.friction = c.body;
         int box = p.AddObject(1, b, Box(), {0, 0.5f, 0}, kQuatIdentity, kVecOne);
         for (int i = 0; i < 10; i++) {
@@ -280,7 +252,7 @@ TEST(PhysicsMaterial, FrictionCombinesAsTheGeometricMean) {
 TEST(PhysicsMaterial, BallRollsToAStopOnGrass) {
     Physics p;
     AddGround(p);
-    int ball = p.AddObject(1, Dynamic(0.43f), Sphere(0.11f), {0, 0.11f, 0}, kQuatIdentity, kVecOne);
+    int ball = p.AddObject(1, Undamped(0.43f), Sphere(0.11f), {0, 0.11f, 0}, kQuatIdentity, kVecOne);
     p.SetVelocity(ball, {0, 0, 8});
     int steps = 0;
     while (steps < 2000 && (steps < 50 || p.Velocity(ball).Length() > 0.001f)) {
@@ -308,12 +280,12 @@ struct Scene {
             Quat r = Quat::Euler(0, float(i) * 23, float(i) * 7);
             all.push_back(p.AddObject(10 + i, BodyDesc{}, Box({1, 2, 0.5f}), {float(i) - 4, 1, 6}, r, kVecOne));
         }
-        BodyDesc bb = Dynamic(0.43f);
+        BodyDesc bb = Undamped(0.43f);
         bb.bounciness = 0.6f;
         bb.continuous = true;
         bb.drag = 0.1f;
         ball = p.AddObject(1, bb, Sphere(0.11f), {0, 1, 0}, kQuatIdentity, kVecOne);
-        spinner = p.AddObject(2, Dynamic(3), Box({0.5f, 0.5f, 0.5f}), {1, 3, 2}, Quat::Euler(10, 20, 30), kVecOne);
+        spinner = p.AddObject(2, Undamped(3), Box({0.5f, 0.5f, 0.5f}), {1, 3, 2}, Quat::Euler(10, 20, 30), kVecOne);
         BodyDesc kb;
         kb.kind = BodyKind::Kinematic;
         keeper = p.AddObject(3, kb, Box({0.6f, 1.8f, 0.4f}), {0, 0.9f, 8}, kQuatIdentity, kVecOne);
