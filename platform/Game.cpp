@@ -182,8 +182,9 @@ Entity* Game::MainCamera() const {
 
 Entity* Game::RenderCamera() const {
     Entity* best = nullptr;
+    std::vector<Entity*> stack;
     for (Entity* root : world.Roots()) {
-        std::vector<Entity*> stack{root};
+        stack.push_back(root);
         while (!stack.empty()) {
             Entity* e = stack.back();
             stack.pop_back();

@@ -26,8 +26,7 @@ void WorldPin::Place() {
     Entity* cam = game.MainCamera();
     int sw = game.display.screenWidth, sh = game.display.screenHeight;
     float scale = std::min(sw / Ui::kReferenceWidth, sh / Ui::kReferenceHeight);
-    // a view drawn by another camera (the upgrade pitch, the kit stage) hides the main one
-    if (!target || !cam || cam != game.RenderCamera() || scale <= 0) return;
+    if (!target || !cam || scale <= 0) return;
     Vec3 p = target->Position() + Offset;
     if ((p - cam->Position()).Length() > maxDistance) return;
     Vec2 c, edge;
@@ -39,6 +38,9 @@ void WorldPin::Place() {
     const float kMaxHalf = 200;
     float w = sw / scale, h = sh / scale;
     if (half > kMaxHalf || at.x < -half || at.y < -half || at.x > w + half || at.y > h + half) return;
+    // a view drawn by another camera (the upgrade pitch, the kit stage) hides the main one; asked
+    // last, as finding the drawing camera walks the whole world
+    if (cam != game.RenderCamera()) return;
     pin.offsetMin = {at.x - half, at.y - half};
     pin.offsetMax = {at.x + half, at.y + half};
     if (textScale <= 0) return;

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets (clang's libFuzzer, with AddressSanitizer and UBSan) into
-# build-sanitize/ and runs each for a given time, one after the other:
+# build-sanitize/ and runs each for a given time, as many at once as there are cores:
 #   tools/fuzz.sh [SECONDS]        (default 60)
 # The seed corpus comes from the shipped content (content target) and tests/fuzz/seeds/NAME
 # (the others); what the fuzzer learns is kept in build-sanitize/fuzz/<target>/, a
-# crashing input in build-sanitize/fuzz/artifacts/. Exits non-zero on the first crash.
+# crashing input in build-sanitize/fuzz/artifacts/. Exits non-zero when any target crashed.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-60}
@@ -52,7 +52,8 @@ run() {
 }
 # The content target's seeds and dictionary are made above; any other target's seeds are
 # tests/fuzz/seeds/NAME (or NAMEs) when there are some.
-for name in "${targets[@]}"; do
+fuzz() {
+  local name=$1
   if [ "$name" = content ]; then
     run content "$work/seeds-content" -dict="$work/content.dict"
   elif [ -d "tests/fuzz/seeds/$name" ]; then
@@ -62,4 +63,19 @@ for name in "${targets[@]}"; do
   else
     run "$name"
   fi
+}
+# Each fuzzer runs on one core: as many run at once as there are cores.
+failed=0 running=0
+for name in "${targets[@]}"; do
+  if [ "$running" -ge "$jobs" ]; then
+    wait -n || failed=1
+    running=$((running - 1))
+  fi
+  fuzz "$name" &
+  running=$((running + 1))
 done
+while [ "$running" -gt 0 ]; do
+  wait -n || failed=1
+  running=$((running - 1))
+done
+exit "$failed"

@@ -10,7 +10,7 @@ packages=(
   libsqlite3-dev libcurl4-openssl-dev libcpp-httplib-dev nlohmann-json3-dev libssl-dev
   libhiredis-dev redis-server
   libgtest-dev libgmock-dev libbenchmark-dev xvfb ccache
-  clang libclang-rt-14-dev python3
+  clang libclang-rt-14-dev python3 ninja-build lld
 )
 
 missing=()

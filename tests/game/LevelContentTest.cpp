@@ -153,7 +153,8 @@ TEST_P(EachLevelTest, TheCameraKeepsTheBallInViewUntilTheKickAndShowsTheGoalAtTh
     ASSERT_TRUE(plans.is_array());
     const float margin = 60, bottom = 1280 - 130;  // clear of the counters along the bottom
     Bot bot(Setup());
-    for (int part = 0; part < bot.PartCount(Level()); part++) {
+    const int parts = bot.PartCount(Level());  // each count boots a game of its own
+    for (int part = 0; part < parts; part++) {
         SCOPED_TRACE("part " + std::to_string(part + 1));
         ASSERT_TRUE(plans[part].is_object());
         int frame = 0, outside = 0;
