@@ -46,7 +46,9 @@ run() {
     -print_final_stats=1 -artifact_prefix="$work/artifacts/$target-" "$@" "$work/$target" ${corpus:+"$corpus"} >"$log" 2>&1
   local rc=$?
   set -e
-  grep -E '^#[0-9]+\s+(INITED|DONE)|^stat::number_of_executed_units|^stat::peak_rss|ERROR|SUMMARY|Test unit written' "$log" || true
+  # named by target: the targets run side by side
+  grep -E '^#[0-9]+\s+(INITED|DONE)|^stat::number_of_executed_units|^stat::peak_rss|ERROR|SUMMARY|Test unit written' "$log" |
+    sed "s/^/$target: /" || true
   [ "$rc" -eq 0 ] || { echo "fuzz: $target failed (exit $rc); the log is $log"; tail -40 "$log"; }
   return "$rc"
 }
