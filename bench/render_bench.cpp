@@ -153,6 +153,10 @@ double ProcessCpuSeconds() {
 // rasterizer's too) per frame, which a loaded machine disturbs less than the wall clock.
 void DrawFrames(benchmark::State& state, BenchDesktop& b) {
     unsigned char pixel[4];
+    // the first frame makes what the renderer keeps (the baked pitch, the shaders' variants)
+    b.renderer->Draw(*b.game);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         b.renderer->Draw(*b.game);

@@ -221,22 +221,132 @@ static void MergeInto(json& base, const json& over) {
     }
 }
 
+// A file holding one object under a key: { key: { name: ... } }. shape says how it looks.
+static bool ReadTable(const std::string& path, const char* key, const char* shape, json& j, std::string& error) {
+    if (!ReadFile(path, j, error)) return false;
+    if (!j.is_object() || !j.contains(key) || !j[key].is_object()) {
+        error = path + ": expected " + shape;
+        return false;
+    }
+    return true;
+}
+
 Content::Content(const BehaviourTypes& t) : types(t) {}
 Content::~Content() = default;
 
 bool Content::LoadAll(const std::string& contentDir, std::string& error) {
     dir = contentDir;
-    return LoadMaterials(error) && LoadTemplates(error) && LoadSceneList(error);
+    return LoadMaterials(error) && LoadEffects(error) && LoadTemplates(error) && LoadSceneList(error);
+}
+
+const EffectDesc* Content::Effect(const std::string& mesh) const {
+    auto it = effects.find(mesh);
+    return it == effects.end() ? nullptr : &it->second;
+}
+
+// One of the names, as its index in the list; false for another.
+static bool OneOf(const std::string& text, std::initializer_list<const char*> names, int& out) {
+    int i = 0;
+    for (const char* n : names) {
+        if (text == n) {
+            out = i;
+            return true;
+        }
+        i++;
+    }
+    return false;
+}
+
+static bool ReadEmitter(const json& j, const std::string& where, EffectEmitter& e, std::string& error) {
+    ObjectReader r(j, where, error);
+    std::string motion, shape;
+    r.Text("motion", motion);
+    r.Text("shape", shape);
+    r.Int("count", e.count);
+    r.Colour("color", e.color);
+    r.Colour("color2", e.color2);
+    r.Float("share2", e.share2);
+    r.Vector("offset", e.offset);
+    r.Float("life", e.life);
+    r.Vector2("size", e.size);
+    r.Bool("shrink", e.shrink);
+    r.Float("growIn", e.growIn);
+    r.Float("fadeGain", e.fadeGain);
+    r.Vector2("spread", e.spread);
+    r.Vector2("up", e.up);
+    r.Float("spreadUp", e.spreadUp);
+    r.Float("drag", e.drag);
+    r.Float("gravity", e.gravity);
+    r.Bool("floor", e.floor);
+    r.Float("sway", e.sway);
+    r.Float("swayRate", e.swayRate);
+    r.Vector2("scatter", e.scatter);
+    r.Float("radius", e.radius);
+    r.Float("turns", e.turns);
+    r.Vector2("angle", e.angle);
+    r.Vector2("turn", e.turn);
+    r.Finish();
+    if (!r.Ok()) return false;
+    int m = 0, s = 0;
+    if (!OneOf(motion, {"grow", "burst", "thrown", "rise", "orbit"}, m)) {
+        r.Fail("motion", "expected grow, burst, thrown, rise or orbit");
+    } else if (!OneOf(shape, {"dot", "heart", "coin", "spark", "ring"}, s)) {
+        r.Fail("shape", "expected dot, heart, coin, spark or ring");
+    } else if (e.count < 1 || e.count > 256) {
+        r.Fail("count", "expected 1 to 256 particles");
+    } else if (!(e.share2 >= 0 && e.share2 <= 1)) {
+        r.Fail("share2", "expected a share from 0 to 1");
+    } else if (e.life < 0 || e.growIn < 0 || e.drag < 0) {
+        r.Fail(e.life < 0 ? "life" : e.growIn < 0 ? "growIn" : "drag", "must not be negative");
+    } else if (!(e.fadeGain > 0)) {
+        r.Fail("fadeGain", "must be positive");
+    } else if (e.size.x < 0 || (m != 0 && e.size.y < 0)) {
+        r.Fail("size", "sizes must not be negative");
+    }
+    e.motion = static_cast<EffectMotion>(m);
+    e.shape = static_cast<EffectShape>(s);
+    return r.Ok();
+}
+
+bool Content::LoadEffects(std::string& error) {
+    effects.clear();
+    std::string path = dir + "/effects.json";
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return true;  // content without effects
+    json j;
+    if (!ReadTable(path, "effects", "{ \"effects\": { name: { \"duration\" or \"loop\", \"emitters\": [...] } } }", j, error)) return false;
+    for (auto& [name, fx] : j["effects"].items()) {
+        EffectDesc d;
+        d.name = name;
+        std::string where = path + ": effect '" + name + "'";
+        ObjectReader r(fx, where, error);
+        r.Float("duration", d.duration);
+        r.Float("loop", d.loop);
+        if (r.Has("emitters") && (!r.At("emitters").is_array() || r.At("emitters").empty())) r.Fail("emitters", "expected a list of emitters");
+        r.Finish();
+        if (!r.Ok()) return false;
+        if (!(d.duration > 0) || d.loop < 0) {
+            r.Fail(d.loop < 0 ? "loop" : "duration", "seconds must be positive");
+            return false;
+        }
+        if (!fx.contains("emitters")) {
+            r.Fail("an effect needs its emitters");
+            return false;
+        }
+        for (size_t i = 0; i < fx["emitters"].size(); i++) {
+            EffectEmitter e;
+            if (!ReadEmitter(fx["emitters"][i], where + " emitter " + std::to_string(i), e, error)) return false;
+            d.emitters.push_back(e);
+        }
+        effects[name] = std::move(d);
+    }
+    return true;
 }
 
 bool Content::LoadMaterials(std::string& error) {
     std::string path = dir + "/materials.json";
     json j;
-    if (!ReadFile(path, j, error)) return false;
-    if (!j.is_object() || !j.contains("materials") || !j["materials"].is_object()) {
-        error = path + ": expected { \"materials\": { name: { \"color\": [r, g, b, a] } } }";
-        return false;
-    }
+    if (!ReadTable(path, "materials", "{ \"materials\": { name: { \"color\": [r, g, b, a] } } }", j, error)) return false;
     materials.clear();
     materialIndex.clear();
     for (auto& [name, m] : j["materials"].items()) {
@@ -266,11 +376,7 @@ bool Content::LoadTemplates(std::string& error) {
     std::sort(files.begin(), files.end());
     for (const std::string& path : files) {
         json j;
-        if (!ReadFile(path, j, error)) return false;
-        if (!j.is_object() || !j.contains("templates") || !j["templates"].is_object()) {
-            error = path + ": expected { \"templates\": { name: entity } }";
-            return false;
-        }
+        if (!ReadTable(path, "templates", "{ \"templates\": { name: entity } }", j, error)) return false;
         for (auto& [name, t] : j["templates"].items()) {
             if (templateJson.count(name)) {
                 error = path + ": template '" + name + "' is also defined in " + fileOf[name];

@@ -31,6 +31,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/Components.h"
+#include "platform/EffectDesc.h"
 #include "platform/FieldValues.h"
 #include "platform/Physics.h"
 #include "platform/Widget.h"
@@ -93,7 +94,8 @@ public:
     explicit Content(const BehaviourTypes& types);
     ~Content();
 
-    // content/materials.json, content/templates/*.json and content/scenes.json. The scenes
+    // content/materials.json, content/effects.json (when there is one), content/templates/*.json
+    // and content/scenes.json. The scenes
     // themselves are read when they are loaded, and all of them by ValidateAllScenes.
     bool LoadAll(const std::string& contentDir, std::string& error);
 
@@ -109,6 +111,9 @@ public:
     const EntityDesc* Template(const std::string& name) const;
     int MaterialIndex(const std::string& name) const;
     std::vector<Material>& Materials() { return materials; }
+    // The effect a mesh of this name draws, or null.
+    const EffectDesc* Effect(const std::string& mesh) const;
+    const std::map<std::string, EffectDesc>& Effects() const { return effects; }
 
     // Reads one entity description (a template or scene entity) from JSON; used by the tests.
     bool ParseEntity(const nlohmann::json& j, const std::string& where, EntityDesc& out, std::string& error);
@@ -121,6 +126,7 @@ public:
 
 private:
     bool LoadMaterials(std::string& error);
+    bool LoadEffects(std::string& error);
     bool LoadTemplates(std::string& error);
     bool LoadSceneList(std::string& error);
     bool ParseEntityAt(const nlohmann::json& j, const std::string& where, EntityDesc& out, std::string& error,
@@ -131,6 +137,7 @@ private:
     std::string dir;
     std::vector<Material> materials;
     std::map<std::string, int> materialIndex;
+    std::map<std::string, EffectDesc> effects;
     std::map<std::string, nlohmann::json> templateJson;            // as written, for merging
     std::map<std::string, std::unique_ptr<EntityDesc>> templates;  // parsed
     std::vector<std::string> sceneNames;

@@ -132,13 +132,22 @@ void Game::ShowSaveNotice() {
 }
 
 void Game::RunStarts() {
+    // Only a made, woken, enabled or activated behaviour can be due a Start, and each of those
+    // moves the world's version on.
+    if (world.Version() == startsDoneAt) return;
+    uint64_t version = world.Version();
     world.CollectTicking(ticking);
+    bool waiting = false;
     for (Behaviour* b : ticking) {
-        if (!b->started && b->IsActiveAndEnabled()) {
+        if (b->started) continue;
+        if (b->IsActiveAndEnabled()) {
             b->started = true;
             b->Start();
+        } else {
+            waiting = true;
         }
     }
+    if (!waiting && world.Version() == version) startsDoneAt = version;
 }
 
 void Game::FixedTick() {

@@ -127,6 +127,7 @@ private:
     GameOptions options;
     std::unique_ptr<ProfileStore> prefs;
     std::vector<Behaviour*> ticking;
+    uint64_t startsDoneAt = 0;  // the world version after which nothing was left to start
     bool quitRequested = false;
     std::optional<uint64_t> pinnedSeed;
     // MainCamera's answer, kept until the world changes (see World::Changed).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -21,16 +22,6 @@ Vec3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 Quat FromBt(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
 
 float MaxAbs(float a, float b) { return std::max(std::fabs(a), std::fabs(b)); }
-
-// Speculative contacts carry no restitution, so a fast ball would die against a post instead of
-// bouncing off it. The swept clamp in integrateTransforms alone keeps it from tunnelling.
-class BulletWorld final : public btDiscreteDynamicsWorld {
-public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
-
-protected:
-    void createPredictiveContacts(btScalar) override {}
-};
 
 struct Object {
     bool used = false;
@@ -52,9 +43,75 @@ struct Object {
     float angularKeep = 1;
     btVector3 sweepStart;
 
+    // Kinematic: whether the entity's pose reached the motion state since Bullet last read it,
+    // and whether that read found the body where it was, with the velocities it worked out.
+    bool poseMoved = true;
+    bool resting = false;
+    float restingStep = 0;
+    btVector3 restingLinear;
+    btVector3 restingAngular;
+
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> rb;
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+bool SameBits(const btTransform& a, const btTransform& b) {
+    for (int r = 0; r < 3; r++) {
+        for (int c = 0; c < 3; c++) {
+            if (!SameBits(a.getBasis()[r][c], b.getBasis()[r][c])) return false;
+        }
+        if (!SameBits(a.getOrigin()[r], b.getOrigin()[r])) return false;
+    }
+    return true;
+}
+
+// Speculative contacts carry no restitution, so a fast ball would die against a post instead of
+// bouncing off it. The swept clamp in integrateTransforms alone keeps it from tunnelling.
+//
+// Bullet works out every kinematic body's velocity from its last two poses at each step. A body
+// that stood still in the last step and has not been moved since would get the same answer
+// from the same numbers, so it is given that answer again without the arithmetic: the results
+// are bit for bit Bullet's own.
+class BulletWorld final : public btDiscreteDynamicsWorld {
+public:
+    BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config, std::vector<Object>& objects, std::vector<int>& kinematic)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), objects(objects), kinematic(kinematic) {}
+
+protected:
+    void createPredictiveContacts(btScalar) override {}
+
+    void saveKinematicState(btScalar step) override {
+        if (step == 0) return;
+        for (int h : kinematic) {
+            Object& o = objects[h];
+            btRigidBody& body = *o.rb;
+            if (!o.inWorld || body.getActivationState() == ISLAND_SLEEPING) continue;
+            if (!o.poseMoved && o.resting && o.restingStep == step) {
+                // The solver writes a kinematic body's velocity back with zeros added; Bullet
+                // would overwrite that here, and so does this.
+                body.setLinearVelocity(o.restingLinear);
+                body.setAngularVelocity(o.restingAngular);
+                body.setInterpolationLinearVelocity(o.restingLinear);
+                body.setInterpolationAngularVelocity(o.restingAngular);
+                continue;
+            }
+            btTransform before = body.getInterpolationWorldTransform();
+            body.saveKinematicState(step);
+            o.poseMoved = false;
+            o.resting = SameBits(before, body.getWorldTransform());
+            o.restingStep = step;
+            o.restingLinear = body.getLinearVelocity();
+            o.restingAngular = body.getAngularVelocity();
+        }
+    }
+
+private:
+    std::vector<Object>& objects;
+    std::vector<int>& kinematic;
 };
 
 uint64_t PairKey(int a, int b) {
@@ -143,9 +200,10 @@ struct Physics::Impl {
     btCollisionDispatcher& dispatcher;
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    BulletWorld world{&dispatcher, &broadphase, &solver, &config};
-
     std::vector<Object> objects;
+    std::vector<int> kinematic;  // handles of the kinematic objects
+    BulletWorld world{&dispatcher, &broadphase, &solver, &config, objects, kinematic};
+
     std::vector<int> freeHandles;
     std::vector<uint64_t> touching;  // sorted pairs in contact after the last step
     std::vector<uint64_t> scratch;
@@ -234,6 +292,7 @@ struct Physics::Impl {
         }
         world.addRigidBody(o.rb.get());
         o.inWorld = true;
+        o.poseMoved = true;
     }
 
     void RemoveFromWorld(Object& o) {
@@ -391,6 +450,9 @@ int Physics::AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc
         o.rb->setGravity(btVector3(0, 0, 0));
     }
     impl->SetMassAndCcd(o);
+    if (body.kind == BodyKind::Kinematic) {
+        impl->kinematic.push_back(h);
+    }
 
     if (collider.enabled) {
         impl->AddToWorld(o);
@@ -404,6 +466,10 @@ void Physics::RemoveObject(int handle) {
         return;
     }
     impl->RemoveFromWorld(*o);
+    if (o->body.kind == BodyKind::Kinematic) {
+        auto& k = impl->kinematic;
+        k.erase(std::find(k.begin(), k.end(), handle));
+    }
     o->rb.reset();
     o->motion.reset();
     *o = Object{};
@@ -434,6 +500,7 @@ void Physics::SetPose(int handle, const Vec3& position, const Quat& rotation) {
     }
     o->position = position;
     o->rotation = rotation;
+    o->poseMoved = true;
     btTransform t = impl->BodyTransform(*o);
     if (o->body.kind == BodyKind::Kinematic && o->inWorld) {
         o->motion->setWorldTransform(t);  // read at the step, which derives the velocity
@@ -459,6 +526,7 @@ void Physics::SetScale(int handle, const Vec3& scale) {
         GetPose(handle, o->position, o->rotation);
     }
     o->scale = scale;
+    o->poseMoved = true;
     std::unique_ptr<btCollisionShape> old = std::move(o->shape);
     impl->BuildShape(*o);
     o->rb->setCollisionShape(o->shape.get());

@@ -1,14 +1,14 @@
 #pragma once
-// The particle bursts of effect entities ("fx_tap", "fx_kick", "fx_turf", "fx_coins",
-// "fx_hearts", a ball trail's "fx_trail", and the looping "fx_marker"): a pure function of the effect, its age and its seed, so a burst replays the
-// same in every run and needs no state.
+// The particles of an effect entity (its mesh names an effect of content/effects.json): a pure
+// function of the effect's data, its age and its seed, so a burst replays the same in every run
+// and needs no state.
 
-#include <string>
 #include <vector>
 
+#include "platform/EffectDesc.h"
 #include "platform/Math.h"
 
-enum class ParticleShape { Dot = 0, Heart = 1, Coin = 2, Spark = 3, Ring = 4 };
+using ParticleShape = EffectShape;
 
 struct Particle {
     Vec3 position;
@@ -20,10 +20,7 @@ struct Particle {
 
 class EffectParticles {
 public:
-    static constexpr float kDuration = 1.0f;
-
-    static bool IsEffect(const std::string& mesh);
     // Appends the particles of the effect at its age (seconds since it was made); nothing
     // before it starts or after it ends.
-    static void Build(const std::string& mesh, const Vec3& origin, float scale, float age, int seed, std::vector<Particle>& out);
+    static void Build(const EffectDesc& fx, const Vec3& origin, float scale, float age, int seed, std::vector<Particle>& out);
 };

@@ -70,11 +70,14 @@ void MeshBuilder::Capsule(const Vec3& c, float r, float height, int segments, in
             rows++;
         }
     }
+    // no triangles without area: at the poles a row is one point, and a sphere's two
+    // hemispheres meet in one ring
     for (int row = 0; row + 1 < rows; row++) {
+        if (half == 0 && row == rings) continue;
         for (int j = 0; j < segments; j++) {
             uint32_t a = first + row * (segments + 1) + j, b = a + 1, d = a + segments + 1, e = d + 1;
-            Triangle(a, b, e);
-            Triangle(a, e, d);
+            if (row != 0) Triangle(a, b, e);
+            if (row + 2 != rows) Triangle(a, e, d);
         }
     }
 }

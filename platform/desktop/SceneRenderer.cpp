@@ -2,10 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "platform/Game.h"
+#include "platform/desktop/PitchMarkings.h"
 
+// Compiled once per look (LOOK is defined in front). Lit looks but the ball are lit at the
+// vertices: their faces are flat or finely divided, and a pixel then pays for no lighting.
 static const char* kMeshVs = R"(
+#define LIT_AT_VERTEX (LOOK == 0 || LOOK == 1 || LOOK == 3 || LOOK == 4 || LOOK == 7)
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -20,16 +25,30 @@ layout(location = 10) in vec4 aTint;
 layout(location = 11) in vec4 aParams;
 layout(location = 12) in float aUseTint;
 uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbient;
+uniform int uDoubleSided;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec2 vUv;
 out vec4 vColor;
+out vec3 vLight;
 flat out vec4 vParams;
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vWorld = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
     vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+#if LIT_AT_VERTEX
+    vec3 n = normalize(vNormal);
+    // a two-sided face shows the side toward the camera
+    if (uDoubleSided != 0 && dot(n, uCamPos - vWorld) < 0.0) n = -n;
+    vLight = uAmbient * (0.8 + 0.2 * n.y) + uSunColor * max(dot(n, uSunDir), 0.0);
+#else
+    vLight = vec3(1.0);
+#endif
     vLocal = aPos;
     vUv = aUv;
     vColor = aUseTint > 0.5 ? vec4(aTint.rgb, aTint.a * aColor.a) : aColor;
@@ -38,13 +57,13 @@ void main() {
 }
 )";
 
-// Compiled once per look (LOOK is defined in front), so each program carries only its own work.
 static const char* kMeshFs = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec2 vUv;
 in vec4 vColor;
+in vec3 vLight;
 flat in vec4 vParams;
 out vec4 fragColor;
 uniform vec3 uCamPos;
@@ -58,48 +77,15 @@ uniform vec3 uFogColor;
 uniform sampler2D uTexture;
 
 #if LOOK == 1
-float hash(vec2 p) {
-    vec3 q = fract(vec3(p.xyx) * 0.1031);
-    q += dot(q, q.yzx + 33.33);
-    return fract((q.x + q.y) * q.z);
-}
+uniform vec4 uField;  // the texture's scale and offset: texel centres on the field's ends
 
-float noise(vec2 p) {
-    vec2 i = floor(p), f = fract(p);
-    f = f * f * (3.0 - 2.0 * f);
-    return mix(mix(hash(i), hash(i + vec2(1, 0)), f.x), mix(hash(i + vec2(0, 1)), hash(i + vec2(1, 1)), f.x), f.y);
-}
-
-// Distances to lines across (at u = u0, |x| <= hx) and along (at |x| = x0, u0 <= u <= u1);
-// p is (|x|, u) since the markings mirror in x.
-float across(vec2 p, float u0, float hx) { return length(vec2(max(p.x - hx, 0.0), p.y - u0)); }
-float along(vec2 p, float x0, float u0, float u1) { return length(vec2(p.x - x0, max(max(u0 - p.y, p.y - u1), 0.0))); }
-
-// Grass and markings in world units: x across the field, u the distance from the goal line.
+// Grass and markings from the baked field (PitchMarkings): one half of it, mirrored across.
 vec3 pitch(vec3 grass) {
-    vec2 size = vParams.xy;
-    float apron = vParams.z;
-    vec2 q = vLocal.xz * (size + 2.0 * apron);
-    float hx = size.x * 0.5;
-    vec2 p = vec2(abs(q.x), size.y * 0.5 - q.y);
-    bool inField = p.x <= hx && p.y >= 0.0 && p.y <= size.y;
-    float band = mod(floor(p.y / 12.0), 2.0);
-    vec3 c = grass * ((band > 0.5 ? 1.1 : 0.9) * (0.95 + 0.09 * noise(q * 0.4)) * (inField ? 1.0 : 0.93));
-    const float ga = 22.0, gd = 13.2, pa = 48.4, pd = 39.6, spot = 26.4, arc = 21.96, mid = 126.0;
-    float d = across(p, 0.0, hx);
-    d = min(d, along(p, hx, 0.0, size.y));
-    d = min(d, min(along(p, ga, 0.0, gd), across(p, gd, ga)));
-    d = min(d, min(along(p, pa, 0.0, pd), across(p, pd, pa)));
-    float toSpot = length(p - vec2(0.0, spot));
-    d = min(d, max(toSpot - 0.12, 0.0));
-    if (p.y > pd) d = min(d, abs(toSpot - arc));
-    if (mid <= size.y + 0.01) {
-        float toMid = length(p - vec2(0.0, mid));
-        d = min(d, min(across(p, mid, hx), min(abs(toMid - arc), max(toMid - 0.12, 0.0))));
-    }
-    vec2 corner = vec2(hx - p.x, p.y);
-    if (corner.x >= 0.0 && corner.y >= 0.0) d = min(d, abs(length(corner) - 2.4));
-    const float hw = 0.18;
+    vec4 t = texture(uTexture, abs(vLocal.xz * vec2(2.0, -1.0) + vec2(0.0, 0.5)) * uField.xy + uField.zw);
+    // near a line's edge the fine distance, further out the coarse one
+    float d = t.r < 0.9 ? HALF_WIDTH + (t.r - 0.5) * FINE_RANGE : t.g * COARSE_RANGE;
+    vec3 c = grass * (SHADE_LOW + SHADE_RANGE * t.b);
+    const float hw = HALF_WIDTH;
     float aa = max(fwidth(d), 1e-4);
     float w = max(hw, aa * 0.75);
     float line = (1.0 - smoothstep(w - aa, w + aa, d)) * min(1.0, hw / w);
@@ -206,15 +192,14 @@ void main() {
     alpha *= clamp(a, 0.0, 1.0);
     if (alpha < 0.01) discard;
 #endif
-#if LOOK != 5 && LOOK != 6 && LOOK != 8 && LOOK != 9
+#if LOOK == 2
     vec3 n = normalize(vNormal);
-    if (!gl_FrontFacing) n = -n;
     float diffuse = max(dot(n, uSunDir), 0.0);
     color *= uAmbient * (0.8 + 0.2 * n.y) + uSunColor * diffuse;
-#if LOOK == 2
     vec3 v = normalize(uCamPos - vWorld);
     color += vec3(0.25) * pow(max(dot(reflect(-uSunDir, n), v), 0.0), 24.0);
-#endif
+#else
+    color *= vLight;
 #endif
     if (uFog != 0) {
         float d = length(vWorld - uCamPos);
@@ -243,9 +228,20 @@ uniform ivec2 uGrid;
 void main() {
     int quad = gl_VertexID / 6, corner = gl_VertexID % 6;
     const ivec2 corners[6] = ivec2[](ivec2(0, 0), ivec2(1, 0), ivec2(1, 1), ivec2(0, 0), ivec2(1, 1), ivec2(0, 1));
-    ivec2 cell = ivec2(quad % uGrid.x, quad / uGrid.x) + corners[corner];
+    ivec2 cell0 = ivec2(quad % uGrid.x, quad / uGrid.x);
+    ivec2 cell = cell0 + corners[corner];
     vec2 p = vec2(cell) / vec2(uGrid) * 2.0 - 1.0;
     vec3 ray = uForward + uRight * p.x * uTan.x + uUp * p.y * uTan.y;
+    // a cell wholly below the horizon is left out: the clear colour is the ground's haze there
+    vec2 p0 = vec2(cell0) / vec2(uGrid) * 2.0 - 1.0, p1 = vec2(cell0 + 1) / vec2(uGrid) * 2.0 - 1.0;
+    vec2 sx = vec2(uRight.y * p0.x, uRight.y * p1.x) * uTan.x, sy = vec2(uUp.y * p0.y, uUp.y * p1.y) * uTan.y;
+    float highest = uForward.y + max(sx.x, sx.y) + max(sy.x, sy.y);
+    if (highest < 0.0) {
+        vColor = vec3(0.0);
+        vRayY = 0.0;
+        gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
+        return;
+    }
     vRayY = ray.y;
     ray = normalize(ray);
     float t = clamp(ray.y, 0.0, 1.0);
@@ -256,15 +252,19 @@ void main() {
 }
 )";
 
+static constexpr float kBelowHorizon = 0.92f;  // of the horizon's colour, the haze under it
+
 static const char* kSkyFs = R"(
 in vec3 vColor;
 in float vRayY;
 out vec4 fragColor;
 uniform vec3 uHorizon;
 void main() {
-    fragColor = vec4(vRayY < 0.0 ? uHorizon * 0.92 : vColor, 1.0);
+    fragColor = vec4(vRayY < 0.0 ? uHorizon * BELOW_HORIZON : vColor, 1.0);
 }
 )";
+
+static Color Horizon(const RenderSettings& rs) { return rs.fog ? rs.fogColor : Color{0.74f, 0.87f, 0.98f, 1}; }
 
 static const Vec3 kSunDir = Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
 
@@ -320,6 +320,7 @@ SceneRenderer::~SceneRenderer() {
     if (dynVbo) glDeleteBuffers(1, &dynVbo);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     for (auto& [name, t] : textures) glDeleteTextures(1, &t);
+    for (Field& f : fields) glDeleteTextures(1, &f.texture);
 }
 
 static GLuint RepeatingTexture(int w, int h, const std::vector<uint8_t>& px) {
@@ -336,11 +337,17 @@ static GLuint RepeatingTexture(int w, int h, const std::vector<uint8_t>& px) {
 }
 
 bool SceneRenderer::Init(std::string& error) {
+    char field[200];
+    std::snprintf(field, sizeof field, "#define HALF_WIDTH %.6f\n#define FINE_RANGE %.6f\n#define COARSE_RANGE %.6f\n#define SHADE_LOW %.6f\n#define SHADE_RANGE %.6f\n",
+                  PitchMarkings::kHalfWidth, PitchMarkings::kFineRange, PitchMarkings::kCoarseRange, PitchMarkings::kShadeLow,
+                  PitchMarkings::kShadeRange);
     for (int look = 0; look < kLooks; look++) {
-        std::string fs = "#define LOOK " + std::to_string(look) + "\n" + kMeshFs;
-        if (!programs[look].Build(kMeshVs, fs.c_str(), error)) return false;
+        std::string define = "#define LOOK " + std::to_string(look) + "\n";
+        std::string vs = define + kMeshVs, fs = define + field + kMeshFs;
+        if (!programs[look].Build(vs.c_str(), fs.c_str(), error)) return false;
     }
-    if (!skyProgram.Build(kSkyVs, kSkyFs, error)) return false;
+    std::string skyFs = "#define BELOW_HORIZON " + std::to_string(kBelowHorizon) + "\n" + kSkyFs;
+    if (!skyProgram.Build(kSkyVs, skyFs.c_str(), error)) return false;
     textures["crowd"] = RepeatingTexture(256, 128, CrowdPixels(256, 128));
     if (!meshes.Init(textures, error)) return false;
     glGenVertexArrays(1, &skyVao);
@@ -354,13 +361,32 @@ bool SceneRenderer::Init(std::string& error) {
     return true;
 }
 
+const SceneRenderer::Field& SceneRenderer::FieldFor(float sizeX, float sizeZ, float apron) {
+    for (const Field& f : fields) {
+        if (f.sizeX == sizeX && f.sizeZ == sizeZ && f.apron == apron) return f;
+    }
+    int w = 0, h = 0;
+    std::vector<uint8_t> px = PitchMarkings::Bake(sizeX, sizeZ, apron, w, h);
+    Field f{sizeX, sizeZ, apron, 0, {(w - 1.0f) / w, (h - 1.0f) / h}, {0.5f / w, 0.5f / h}};
+    glGenTextures(1, &f.texture);
+    glBindTexture(GL_TEXTURE_2D, f.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+    // one level, read bilinearly: a distance interpolates right at any distance from the camera
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    fields.push_back(f);
+    return fields.back();
+}
+
 static float Length2(float a, float b) { return std::sqrt(a * a + b * b); }
 
 void SceneRenderer::AddMesh(Game& game, Entity& e) {
     const MeshRenderer& mr = *e.mesh;
-    if (EffectParticles::IsEffect(mr.mesh)) {
+    if (const EffectDesc* fx = game.content.Effect(mr.mesh)) {
         float age = static_cast<float>(game.time.time - e.CreatedAt());
-        EffectParticles::Build(mr.mesh, e.Position(), e.LossyScale().x, age, e.Id().index, particles);
+        EffectParticles::Build(*fx, e.Position(), e.LossyScale().x, age, e.Id().index, particles);
         return;
     }
     Color tint{1, 1, 1, 1};
@@ -424,7 +450,7 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
             ground = pose.position.y;
             groundFound = true;
         }
-        Item it{&p, {}, distance, mirrored};
+        Item it{&p, {}, distance, mirrored, st.params == PartParams::FieldSize ? &FieldFor(s.x, s.z, st.apron) : nullptr};
         DrawInstance& d = it.instance;
         for (int r = 0; r < 3; r++) {
             for (int c = 0; c < 4; c++) d.row[r][c] = m.m[c * 4 + r];
@@ -485,7 +511,7 @@ void SceneRenderer::DrawSky(Game& game, const Entity& cam, float aspect) {
     Quat q = cameraRotation;
     Vec3 r = q * kVecRight, u = q * kVecUp, f = q * kVecForward;
     float t = std::tan(cam.camera->fieldOfView * 3.14159265f / 360.0f);
-    Color hz = game.render.fog ? game.render.fogColor : Color{0.74f, 0.87f, 0.98f, 1};
+    Color hz = Horizon(game.render);
     glUniform3f(skyProgram.Uniform("uRight"), r.x, r.y, r.z);
     glUniform3f(skyProgram.Uniform("uUp"), u.x, u.y, u.z);
     glUniform3f(skyProgram.Uniform("uForward"), f.x, f.y, f.z);
@@ -529,9 +555,12 @@ void SceneRenderer::GroupOpaque() {
     std::vector<std::vector<const Item*>> members;
     for (const Item& it : opaque) {
         size_t g = 0;
-        while (g < opaqueGroups.size() && (opaqueGroups[g].part != it.part || opaqueGroups[g].mirrored != it.mirrored)) g++;
+        while (g < opaqueGroups.size() &&
+               (opaqueGroups[g].part != it.part || opaqueGroups[g].mirrored != it.mirrored || opaqueGroups[g].field != it.field)) {
+            g++;
+        }
         if (g == opaqueGroups.size()) {
-            opaqueGroups.push_back({it.part, it.mirrored, 0, 0});
+            opaqueGroups.push_back({it.part, it.mirrored, it.field, 0, 0});
             members.emplace_back();
         }
         members[g].push_back(&it);
@@ -549,8 +578,8 @@ void SceneRenderer::GroupSeeThrough() {
     std::stable_sort(see.begin(), see.end(), [](const Item& a, const Item& b) { return a.distance > b.distance; });
     seeGroups.clear();
     for (const Item& it : see) {
-        if (seeGroups.empty() || seeGroups.back().part != it.part || seeGroups.back().mirrored != it.mirrored) {
-            seeGroups.push_back({it.part, it.mirrored, instances.size(), 0});
+        if (seeGroups.empty() || seeGroups.back().part != it.part || seeGroups.back().mirrored != it.mirrored || seeGroups.back().field != it.field) {
+            seeGroups.push_back({it.part, it.mirrored, it.field, instances.size(), 0});
         }
         seeGroups.back().count++;
         instances.push_back(it.instance);
@@ -559,9 +588,14 @@ void SceneRenderer::GroupSeeThrough() {
 
 void SceneRenderer::DrawGroup(const Group& g) {
     const GpuPart& p = *g.part;
-    Use(p.style.look);
+    GlProgram& prog = Use(p.style.look);
     SetCulling(p.style.doubleSided ? 0 : g.mirrored ? 2 : 1);
+    glUniform1i(prog.Uniform("uDoubleSided"), p.style.doubleSided ? 1 : 0);
     if (p.texture) glBindTexture(GL_TEXTURE_2D, p.texture);
+    if (g.field) {
+        glBindTexture(GL_TEXTURE_2D, g.field->texture);
+        glUniform4f(prog.Uniform("uField"), g.field->scale[0], g.field->scale[1], g.field->offset[0], g.field->offset[1]);
+    }
     glBindVertexArray(p.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
@@ -620,11 +654,14 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
     drawCalls = 0;
     triangles = 0;
     glViewport(0, 0, width, height);
-    glClearColor(0.45f, 0.65f, 0.9f, 1);
+    Entity* cam = game.RenderCamera();
+    // where neither the meshes nor the sky draw (below the horizon) the ground's haze shows
+    Color haze = Horizon(game.render);
+    if (cam) glClearColor(haze.r * kBelowHorizon, haze.g * kBelowHorizon, haze.b * kBelowHorizon, 1);
+    else glClearColor(0.45f, 0.65f, 0.9f, 1);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    Entity* cam = game.RenderCamera();
     if (!cam) return;
     float aspect = static_cast<float>(width) / std::max(height, 1);
 

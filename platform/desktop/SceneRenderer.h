@@ -5,6 +5,7 @@
 // front; and the effect particles. How a part draws is the part's own data (PartStyle): its look,
 // its parameters, its texture, its sides.
 
+#include <list>
 #include <map>
 #include <set>
 #include <string>
@@ -34,16 +35,24 @@ public:
     long Triangles() const { return triangles; }  // of the meshes in the last frame
 
 private:
+    // A pitch's grass and markings, baked for one field size.
+    struct Field {
+        float sizeX, sizeZ, apron;
+        GLuint texture;
+        float scale[2], offset[2];  // from the field's half-span to the texture's texel centres
+    };
     struct Item {
         const GpuPart* part;
         DrawInstance instance;
         float distance;
         bool mirrored;  // a mirroring scale turns the winding over
+        const Field* field;  // the baked field a pitch part samples, or none
     };
     // Copies of one part drawn by one instanced call.
     struct Group {
         const GpuPart* part;
         bool mirrored;
+        const Field* field;
         size_t first, count;  // in the instance buffer
     };
     struct Blob {
@@ -54,6 +63,7 @@ private:
 
     void Collect(Game& game, Entity& e);
     void AddMesh(Game& game, Entity& e);
+    const Field& FieldFor(float sizeX, float sizeZ, float apron);
     void DrawSky(Game& game, const Entity& cam, float aspect);
     void GroupOpaque();
     void GroupSeeThrough();
@@ -76,6 +86,7 @@ private:
     GLuint dynVao = 0, dynVbo = 0;
     GLuint instanceVbo = 0;
     std::map<std::string, GLuint> textures;  // by the names parts give
+    std::list<Field> fields;  // kept in place: items and groups point at them
     std::vector<Item> opaque, see;
     std::vector<Group> opaqueGroups, seeGroups;
     std::vector<DrawInstance> instances;

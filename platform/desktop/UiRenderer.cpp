@@ -16,12 +16,14 @@ layout(location = 4) in vec2 aExtra;
 layout(location = 5) in vec2 aUv;
 layout(location = 6) in vec4 aColor;
 uniform mat4 uProj;
+// a shape's size, kind, extras and colour are the same at its four corners: flat, so a pixel
+// interpolates only its position and atlas place
 out vec2 vLocal;
-out vec2 vHalf;
-out vec4 vShape;
-out vec2 vExtra;
+flat out vec2 vHalf;
+flat out vec4 vShape;
+flat out vec2 vExtra;
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 void main() {
     vLocal = aLocal;
     vHalf = aHalf;
@@ -35,11 +37,11 @@ void main() {
 
 static const char* kUiFs = R"(
 in vec2 vLocal;
-in vec2 vHalf;
-in vec4 vShape;
-in vec2 vExtra;
+flat in vec2 vHalf;
+flat in vec4 vShape;
+flat in vec2 vExtra;
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 out vec4 fragColor;
 uniform sampler2D uAtlas;
 

@@ -115,6 +115,7 @@ TEST_F(RenderTest, AnUnknownMeshIsAMagentaBoxLoggedOnce) {
 }
 
 TEST_F(RenderTest, AnEffectPlaysForAboutASecondFromItsCreation) {
+    std::filesystem::copy_file(std::filesystem::path(ZV_CONTENT_DIR) / "effects.json", dir / "content" / "effects.json");
     Start("[" + Pitch() + R"(, { "name": "Coins", "position": [0, 1, 10], "mesh": { "mesh": "fx_coins" } }])");
     auto gold = [](Rgb c) { return c.r > 190 && c.g > 130 && c.b < 110; };
     auto goldShare = [&] { return Share({static_cast<float>(width / 2), static_cast<float>(height / 2)}, 300, gold); };
