@@ -34,8 +34,14 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec2 vUv;
+// the pitch is one flat face of one colour: its light and colour need no interpolating
+#if LOOK == 1
+flat out vec4 vColor;
+flat out vec3 vLight;
+#else
 out vec4 vColor;
 out vec3 vLight;
+#endif
 flat out vec4 vParams;
 void main() {
     vec4 p = vec4(aPos, 1.0);
@@ -62,8 +68,13 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec2 vUv;
+#if LOOK == 1
+flat in vec4 vColor;
+flat in vec3 vLight;
+#else
 in vec4 vColor;
 in vec3 vLight;
+#endif
 flat in vec4 vParams;
 out vec4 fragColor;
 uniform vec3 uCamPos;
