@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -45,20 +46,39 @@ static bool ToInt(const json& v, int& out) {
 }
 
 // Reads the keys of one JSON object and reports, at the end, any key nobody asked for.
+// Whether a key of the file was asked for. The lists are short and asked once per key in the
+// file, so a plain scan beats building a set of strings for every object read.
+static bool KeyAskedFor(const std::vector<const char*>& seen, const std::string& key) {
+    for (const char* s : seen) {
+        if (s[0] == key[0] && key == s) return true;
+    }
+    return false;
+}
+
 class ObjectReader {
 public:
     ObjectReader(const json& j, std::string where, std::string& error) : j(j), where(std::move(where)), error(error) {
+        seen.reserve(32);
         if (!j.is_object()) {
             Fail("expected an object");
         }
     }
 
     bool Ok() const { return error.empty(); }
+    // Has is nearly always followed by At of the same key: the lookup found is kept for it.
     bool Has(const char* key) {
-        seen.insert(key);
-        return j.is_object() && j.contains(key);
+        seen.push_back(key);
+        found = nullptr;
+        foundKey = key;
+        if (!j.is_object()) return false;
+        auto it = j.find(key);
+        if (it != j.end()) found = &*it;
+        return found != nullptr;
     }
-    const json& At(const char* key) { return j.at(key); }
+    const json& At(const char* key) {
+        if (found && std::strcmp(key, foundKey) == 0) return *found;
+        return j.at(key);
+    }
 
     void Bool(const char* key, bool& out) {
         if (Has(key)) {
@@ -103,7 +123,7 @@ public:
     void Finish() {
         if (!error.empty() || !j.is_object()) return;
         for (auto& [k, v] : j.items()) {
-            if (!seen.count(k)) {
+            if (!KeyAskedFor(seen, k)) {
                 Fail(k.c_str(), "unknown field");
                 return;
             }
@@ -139,7 +159,9 @@ private:
     const json& j;
     std::string where;
     std::string& error;
-    std::set<std::string> seen;
+    std::vector<const char*> seen;  // the keys asked for (literals of the code)
+    const json* found = nullptr;     // the value of the key Has last found
+    const char* foundKey = "";
 };
 
 // Refuses nesting past the limit, walked without recursion. The error names the entity
@@ -658,14 +680,18 @@ bool Content::ParseEntityAt(const json& src, const std::string& where, EntityDes
         error = where + ": more than " + std::to_string(entityLimit) + " entities";
         return false;
     }
-    json j = src;
+    // Only a copy of a template needs a JSON of its own (the template with the overrides merged
+    // in); anything else is read where it stands.
+    json merged;
+    const json* read = &src;
     size_t copiesHere = copies.size();
-    if (j.contains("template")) {
-        if (!j["template"].is_string()) {
+    if (src.contains("template")) {
+        const json& name = src.at("template");
+        if (!name.is_string()) {
             error = where + ": field 'template': expected a template name";
             return false;
         }
-        std::string t = j["template"].get<std::string>();
+        std::string t = name.get<std::string>();
         auto base = templateJson.find(t);
         if (base == templateJson.end()) {
             error = where + ": field 'template': no template '" + t + "'";
@@ -678,17 +704,19 @@ bool Content::ParseEntityAt(const json& src, const std::string& where, EntityDes
             return false;
         }
         copies.push_back(t);
-        json merged = base->second;
+        merged = base->second;
         if (merged.contains("template")) {
             error = where + ": template '" + t + "' is itself a copy of a template, which is not supported";
             return false;
         }
-        j.erase("template");
-        MergeInto(merged, j);
+        json overrides = src;
+        overrides.erase("template");
+        MergeInto(merged, overrides);
         if (!merged.contains("name")) merged["name"] = t;
-        j = std::move(merged);
+        read = &merged;
         out.templateName = t;
     }
+    const json& j = *read;
 
     ObjectReader r(j, where, error);
     r.Text("name", out.name);
@@ -947,7 +975,7 @@ public:
         Frame& f = stack.back();
         if (!f.node->is_object() || !error.empty()) return;
         for (auto& [k, v] : f.node->items()) {
-            if (!f.seen.count(k)) return Fail(k.c_str(), "unknown field");
+            if (!KeyAskedFor(f.seen, k)) return Fail(k.c_str(), "unknown field");
         }
     }
 
@@ -955,12 +983,12 @@ private:
     struct Frame {
         const json* node;
         std::string name;
-        std::set<std::string> seen;
+        std::vector<const char*> seen;  // field names as the behaviour's Fields gives them
     };
 
     const json* Take(const char* name) {
         Frame& f = stack.back();
-        f.seen.insert(name);
+        f.seen.push_back(name);
         if (!f.node->is_object() || !f.node->contains(name)) return nullptr;
         return &(*f.node)[name];
     }
