@@ -67,17 +67,23 @@ protected:
 
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / "content" / rel) << text; }
 
-    // Boots a game on a scene of these entities (a JSON list) and runs its first frame.
-    Game& Start(const std::string& entities, const std::string& render = R"({ "fog": false })") {
-        Write("scenes/Main.json", "{ \"scene\": \"Main\", \"render\": " + render + ", \"entities\": " + entities + " }");
+    // A game on this content folder (empty: the build's content) with its data below the fixture's
+    // folder and its log kept, booted.
+    void Boot(const std::string& contentDir) {
         GameOptions o;
-        o.contentDir = (dir / "content").string();
+        o.contentDir = contentDir;
         o.paths = Paths::Under((dir / "data").string());
         o.logSink = [this](const std::string& line) { logLines.push_back(line); };
         game = std::make_unique<Game>(o);
         RegisterGameBehaviours(game->types);
         std::string error;
         EXPECT_TRUE(game->Boot(error)) << error;
+    }
+
+    // Boots a game on a scene of these entities (a JSON list) and runs its first frame.
+    Game& Start(const std::string& entities, const std::string& render = R"({ "fog": false })") {
+        Write("scenes/Main.json", "{ \"scene\": \"Main\", \"render\": " + render + ", \"entities\": " + entities + " }");
+        Boot((dir / "content").string());
         game->Tick(1.0f / 60);
         return *game;
     }
@@ -85,13 +91,7 @@ protected:
     // Boots the game on the build's content with a profile past its first start (five hearts,
     // the first kit worn) and returns the profile for the test's own keys.
     ProfileStore& BootOnBuildContent() {
-        GameOptions o;
-        o.paths = Paths::Under((dir / "data").string());
-        o.logSink = [this](const std::string& line) { logLines.push_back(line); };
-        game = std::make_unique<Game>(o);
-        RegisterGameBehaviours(game->types);
-        std::string error;
-        EXPECT_TRUE(game->Boot(error)) << error;
+        Boot("");
         ProfileStore& prefs = game->Prefs();
         prefs.SetInt(keys::FirstStart, 1);
         prefs.SetInt(keys::Heart, 5);
