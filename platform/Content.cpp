@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <set>
 #include <sstream>
 
@@ -203,20 +204,124 @@ static bool CheckDepth(const json& root, const std::string& path, std::string& e
     return true;
 }
 
-static bool ReadFile(const std::string& path, json& out, std::string& error) {
-    std::string text, why;
-    ReadResult read = ReadRegularFile(path, text, why);
-    if (read != ReadResult::Ok) {
-        error = path + ": cannot be read" + (read == ReadResult::Failed ? " (" + why + ")" : std::string());
-        return false;
-    }
-    out = json::parse(text, nullptr, false, true);
-    if (out.is_discarded()) {
-        error = path + ": not valid JSON";
-        return false;
-    }
-    return CheckDepth(out, path, error);
+// One content file as it was found.
+struct SourceFile {
+    std::string path;
+    ReadResult read = ReadResult::Missing;
+    std::string why;
+    std::string text;
+    bool operator==(const SourceFile&) const = default;
+};
+
+static SourceFile ReadSource(const std::string& path) {
+    SourceFile f;
+    f.path = path;
+    f.read = ReadRegularFile(path, f.text, f.why);
+    return f;
 }
+
+static bool ParseSource(const SourceFile& f, json& out, std::string& error) {
+    if (f.read != ReadResult::Ok) {
+        error = f.path + ": cannot be read" + (f.read == ReadResult::Failed ? " (" + f.why + ")" : std::string());
+        return false;
+    }
+    out = json::parse(f.text, nullptr, false, true);
+    if (out.is_discarded()) {
+        error = f.path + ": not valid JSON";
+        return false;
+    }
+    return CheckDepth(out, f.path, error);
+}
+
+// Every file LoadAll reads. Parsed content is shared between loads that found the same.
+struct ContentSources {
+    SourceFile materials;
+    bool effectsExist = false;
+    SourceFile effects;
+    std::vector<SourceFile> templates;  // sorted by path
+    SourceFile sceneList;
+    bool operator==(const ContentSources&) const = default;
+};
+
+static ContentSources ReadSources(const std::string& dir) {
+    ContentSources s;
+    s.materials = ReadSource(dir + "/materials.json");
+    std::string effects = dir + "/effects.json";
+    std::error_code ec;
+    s.effectsExist = std::filesystem::exists(effects, ec);
+    if (s.effectsExist) s.effects = ReadSource(effects);
+    std::vector<std::string> files;
+    // Without exceptions: an unreadable folder simply has no templates to offer.
+    std::string tdir = dir + "/templates";
+    for (std::filesystem::directory_iterator it(tdir, ec), end; !ec && it != end; it.increment(ec)) {
+        if (it->path().extension() == ".json") files.push_back(it->path().string());
+    }
+    std::sort(files.begin(), files.end());
+    for (const std::string& path : files) s.templates.push_back(ReadSource(path));
+    s.sceneList = ReadSource(dir + "/scenes.json");
+    return s;
+}
+
+// A scene file as parsed for one ContentTables.
+struct SceneParse {
+    std::string text;  // the bytes it was parsed from
+    size_t entityLimit = 0;
+    std::shared_ptr<const SceneDesc> scene;
+    bool selfContained = false;  // its references resolve without the residents of earlier scenes
+};
+
+struct ContentTables {
+    BehaviourTypes::Classes classes;  // the behaviour classes it was read with
+    std::vector<Material> materials;
+    std::map<std::string, int> materialIndex;
+    std::map<std::string, EffectDesc> effects;
+    std::map<std::string, json> templateJson;                      // as written, for merging
+    std::map<std::string, std::unique_ptr<EntityDesc>> templates;  // parsed
+    std::vector<std::string> sceneNames;
+    std::map<std::string, std::string> sceneFiles;
+    std::mutex sceneLock;
+    std::map<std::string, SceneParse> sceneParses;  // by path
+};
+
+namespace {
+
+// The content folders this process read last, most recent first.
+struct ContentCache {
+    struct Entry {
+        std::string dir;
+        size_t entityLimit;
+        ContentSources files;
+        std::shared_ptr<ContentTables> tables;
+    };
+    static const size_t kFolders = 4;
+    std::mutex lock;
+    std::vector<Entry> entries;
+
+    std::shared_ptr<ContentTables> Find(const std::string& dir, size_t limit, const BehaviourTypes::Classes& classes,
+                                        const ContentSources& files) {
+        std::lock_guard<std::mutex> hold(lock);
+        for (size_t i = 0; i < entries.size(); i++) {
+            Entry& e = entries[i];
+            if (e.dir == dir && e.entityLimit == limit && e.tables->classes == classes && e.files == files) {
+                std::rotate(entries.begin(), entries.begin() + i, entries.begin() + i + 1);
+                return entries.front().tables;
+            }
+        }
+        return nullptr;
+    }
+    void Add(Entry entry) {
+        std::lock_guard<std::mutex> hold(lock);
+        entries.insert(entries.begin(), std::move(entry));
+        if (entries.size() > kFolders) entries.pop_back();
+    }
+};
+
+ContentCache& Cache() {
+    static ContentCache cache;
+    return cache;
+}
+
+}  // namespace
 
 // Overrides merge into a copy of the template: objects key by key, "behaviours" by type and
 // "children" by name; anything else is replaced.
@@ -244,26 +349,42 @@ static void MergeInto(json& base, const json& over) {
 }
 
 // A file holding one object under a key: { key: { name: ... } }. shape says how it looks.
-static bool ReadTable(const std::string& path, const char* key, const char* shape, json& j, std::string& error) {
-    if (!ReadFile(path, j, error)) return false;
+static bool ReadTable(const SourceFile& f, const char* key, const char* shape, json& j, std::string& error) {
+    if (!ParseSource(f, j, error)) return false;
     if (!j.is_object() || !j.contains(key) || !j[key].is_object()) {
-        error = path + ": expected " + shape;
+        error = f.path + ": expected " + shape;
         return false;
     }
     return true;
 }
 
-Content::Content(const BehaviourTypes& t) : types(t) {}
+Content::Content(const BehaviourTypes& t) : types(t), data(std::make_shared<ContentTables>()) {}
 Content::~Content() = default;
 
 bool Content::LoadAll(const std::string& contentDir, std::string& error) {
     dir = contentDir;
-    return LoadMaterials(error) && LoadEffects(error) && LoadTemplates(error) && LoadSceneList(error);
+    ContentSources files = ReadSources(dir);
+    if (std::shared_ptr<ContentTables> known = Cache().Find(dir, entityLimit, types.ClassesByName(), files)) {
+        data = known;
+        materials = data->materials;
+        scenes.clear();
+        return true;
+    }
+    data = std::make_shared<ContentTables>();
+    data->classes = types.ClassesByName();
+    bool ok = LoadMaterials(files, error) && LoadEffects(files, error) && LoadTemplates(files, error) &&
+              LoadSceneList(files, error);
+    materials = data->materials;
+    if (ok) Cache().Add({dir, entityLimit, std::move(files), data});
+    return ok;
 }
 
+const std::vector<std::string>& Content::SceneNames() const { return data->sceneNames; }
+const std::map<std::string, EffectDesc>& Content::Effects() const { return data->effects; }
+
 const EffectDesc* Content::Effect(const std::string& mesh) const {
-    auto it = effects.find(mesh);
-    return it == effects.end() ? nullptr : &it->second;
+    auto it = data->effects.find(mesh);
+    return it == data->effects.end() ? nullptr : &it->second;
 }
 
 // One of the names, as its index in the list; false for another.
@@ -330,13 +451,13 @@ static bool ReadEmitter(const json& j, const std::string& where, EffectEmitter& 
     return r.Ok();
 }
 
-bool Content::LoadEffects(std::string& error) {
+bool Content::LoadEffects(const ContentSources& files, std::string& error) {
+    std::map<std::string, EffectDesc>& effects = data->effects;
     effects.clear();
-    std::string path = dir + "/effects.json";
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return true;  // content without effects
+    if (!files.effectsExist) return true;  // content without effects
+    const std::string& path = files.effects.path;
     json j;
-    if (!ReadTable(path, "effects", "{ \"effects\": { name: { \"duration\" or \"loop\", \"emitters\": [...] } } }", j, error)) return false;
+    if (!ReadTable(files.effects, "effects", "{ \"effects\": { name: { \"duration\" or \"loop\", \"emitters\": [...] } } }", j, error)) return false;
     for (auto& [name, fx] : j["effects"].items()) {
         EffectDesc d;
         d.name = name;
@@ -365,10 +486,12 @@ bool Content::LoadEffects(std::string& error) {
     return true;
 }
 
-bool Content::LoadMaterials(std::string& error) {
-    std::string path = dir + "/materials.json";
+bool Content::LoadMaterials(const ContentSources& files, std::string& error) {
+    const std::string& path = files.materials.path;
     json j;
-    if (!ReadTable(path, "materials", "{ \"materials\": { name: { \"color\": [r, g, b, a] } } }", j, error)) return false;
+    if (!ReadTable(files.materials, "materials", "{ \"materials\": { name: { \"color\": [r, g, b, a] } } }", j, error)) return false;
+    std::vector<Material>& materials = data->materials;
+    std::map<std::string, int>& materialIndex = data->materialIndex;
     materials.clear();
     materialIndex.clear();
     for (auto& [name, m] : j["materials"].items()) {
@@ -384,21 +507,16 @@ bool Content::LoadMaterials(std::string& error) {
     return true;
 }
 
-bool Content::LoadTemplates(std::string& error) {
+bool Content::LoadTemplates(const ContentSources& files, std::string& error) {
+    std::map<std::string, json>& templateJson = data->templateJson;
+    std::map<std::string, std::unique_ptr<EntityDesc>>& templates = data->templates;
     templateJson.clear();
     templates.clear();
     std::map<std::string, std::string> fileOf;
-    std::string tdir = dir + "/templates";
-    std::vector<std::string> files;
-    std::error_code ec;
-    // Without exceptions: an unreadable folder simply has no templates to offer.
-    for (std::filesystem::directory_iterator it(tdir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (it->path().extension() == ".json") files.push_back(it->path().string());
-    }
-    std::sort(files.begin(), files.end());
-    for (const std::string& path : files) {
+    for (const SourceFile& file : files.templates) {
+        const std::string& path = file.path;
         json j;
-        if (!ReadTable(path, "templates", "{ \"templates\": { name: entity } }", j, error)) return false;
+        if (!ReadTable(file, "templates", "{ \"templates\": { name: entity } }", j, error)) return false;
         for (auto& [name, t] : j["templates"].items()) {
             if (templateJson.count(name)) {
                 error = path + ": template '" + name + "' is also defined in " + fileOf[name];
@@ -421,10 +539,12 @@ bool Content::LoadTemplates(std::string& error) {
     return true;
 }
 
-bool Content::LoadSceneList(std::string& error) {
-    std::string path = dir + "/scenes.json";
+bool Content::LoadSceneList(const ContentSources& files, std::string& error) {
+    const std::string& path = files.sceneList.path;
     json j;
-    if (!ReadFile(path, j, error)) return false;
+    if (!ParseSource(files.sceneList, j, error)) return false;
+    std::vector<std::string>& sceneNames = data->sceneNames;
+    std::map<std::string, std::string>& sceneFiles = data->sceneFiles;
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array() || j["scenes"].empty()) {
         error = path + ": expected { \"scenes\": [ { \"name\": ..., \"file\": ... }, ... ] }";
         return false;
@@ -455,51 +575,78 @@ bool Content::LoadSceneList(std::string& error) {
 }
 
 int Content::SceneIndex(const std::string& name) const {
+    const std::vector<std::string>& sceneNames = data->sceneNames;
     auto it = std::find(sceneNames.begin(), sceneNames.end(), name);
     return it == sceneNames.end() ? -1 : static_cast<int>(it - sceneNames.begin());
 }
 
+// A scene parsed before from the same bytes (with the same templates, behaviour classes and
+// limit) is used again; its references are checked again unless they needed no earlier scene.
 const SceneDesc* Content::Scene(const std::string& name, std::string& error) {
     auto cached = scenes.find(name);
     if (cached != scenes.end()) return cached->second.get();
-    auto file = sceneFiles.find(name);
-    if (file == sceneFiles.end()) {
+    auto file = data->sceneFiles.find(name);
+    if (file == data->sceneFiles.end()) {
         error = "unknown scene '" + name + "'";
         return nullptr;
     }
     std::string path = dir + "/" + file->second;
-    json j;
-    if (!ReadFile(path, j, error)) return nullptr;
-    auto scene = std::make_unique<SceneDesc>();
-    if (!ParseScene(j, path, *scene, error)) return nullptr;
+    SourceFile source = ReadSource(path);
+    bool shareable = source.read == ReadResult::Ok && types.ClassesByName() == data->classes;
+    std::shared_ptr<const SceneDesc> scene;
+    bool selfContained = false;
+    if (shareable) {
+        std::lock_guard<std::mutex> hold(data->sceneLock);
+        auto known = data->sceneParses.find(path);
+        if (known != data->sceneParses.end() && known->second.entityLimit == entityLimit && known->second.text == source.text) {
+            scene = known->second.scene;
+            selfContained = known->second.selfContained;
+        }
+    }
+    bool parsed = false;
+    if (!scene) {
+        json j;
+        if (!ParseSource(source, j, error)) return nullptr;
+        auto fresh = std::make_shared<SceneDesc>();
+        if (!ParseScene(j, path, *fresh, error)) return nullptr;
+        scene = std::move(fresh);
+        parsed = true;
+    }
     if (scene->name != name) {
         error = path + ": names the scene '" + scene->name + "' but the scene list calls it '" + name + "'";
         return nullptr;
     }
-    if (!CheckReferences(*scene, error)) return nullptr;
+    if (!selfContained) {
+        bool usedEarlierScenes = false;
+        if (!CheckReferences(*scene, usedEarlierScenes, error)) return nullptr;
+        selfContained = !usedEarlierScenes;
+    }
+    if (parsed && shareable) {
+        std::lock_guard<std::mutex> hold(data->sceneLock);
+        data->sceneParses[path] = {std::move(source.text), entityLimit, scene, selfContained};
+    }
     for (const EntityDesc& e : scene->entities) {
         if (e.resident) residentNames.insert(e.name);
     }
-    const SceneDesc* out = scene.get();
-    scenes[name] = std::move(scene);
-    return out;
+    scenes[name] = scene;
+    return scene.get();
 }
 
 bool Content::ValidateAllScenes(std::string& error) {
-    for (const std::string& name : sceneNames) {
+    for (const std::string& name : data->sceneNames) {
         if (!Scene(name, error)) return false;
     }
     return true;
 }
 
 const EntityDesc* Content::Template(const std::string& name) const {
-    auto it = templates.find(name);
-    return it == templates.end() ? nullptr : it->second.get();
+    auto it = data->templates.find(name);
+    return it == data->templates.end() ? nullptr : it->second.get();
 }
 
 int Content::MaterialIndex(const std::string& name) const {
-    auto it = materialIndex.find(name);
-    return it == materialIndex.end() ? -1 : it->second;
+    auto it = data->materialIndex.find(name);
+    return it == data->materialIndex.end() ? -1 : it->second;
 }
 
 bool Content::ParseScene(const json& j, const std::string& file, SceneDesc& out, std::string& error) {
@@ -692,8 +839,8 @@ bool Content::ParseEntityAt(const json& src, const std::string& where, EntityDes
             return false;
         }
         std::string t = name.get<std::string>();
-        auto base = templateJson.find(t);
-        if (base == templateJson.end()) {
+        auto base = data->templateJson.find(t);
+        if (base == data->templateJson.end()) {
             error = where + ": field 'template': no template '" + t + "'";
             return false;
         }
@@ -1118,7 +1265,9 @@ bool AnyNamed(const DescNode& n, const std::string& name) {
 
 }  // namespace
 
-bool Content::CheckReferences(const SceneDesc& scene, std::string& error) const {
+// usedEarlierScenes: whether any reference was looked for among the residents of earlier scenes
+// (a scene that never needed them checks the same after any scene).
+bool Content::CheckReferences(const SceneDesc& scene, bool& usedEarlierScenes, std::string& error) const {
     std::vector<DescNode> roots(scene.entities.size());
     for (size_t i = 0; i < roots.size(); i++) BuildNodes(scene.entities[i], nullptr, nullptr, roots[i]);
 
@@ -1136,6 +1285,7 @@ bool Content::CheckReferences(const SceneDesc& scene, std::string& error) const 
             }
         }
         // A resident entity of an earlier scene, which this scene may rely on.
+        usedEarlierScenes = true;
         std::string first = path.substr(0, slash);
         return residentNames.count(first) != 0;
     };

@@ -89,6 +89,12 @@ struct SceneDesc {
     std::vector<EntityDesc> entities;
 };
 
+// What LoadAll reads from a content folder, parsed: read-only once loaded, and shared by every
+// Content of the process that finds the same files with the same behaviour classes (each game a
+// process boots would otherwise parse them all again). Scenes parsed for it are kept with it.
+struct ContentTables;
+struct ContentSources;  // the files LoadAll read, as found
+
 class Content {
 public:
     explicit Content(const BehaviourTypes& types);
@@ -96,11 +102,12 @@ public:
 
     // content/materials.json, content/effects.json (when there is one), content/templates/*.json
     // and content/scenes.json. The scenes
-    // themselves are read when they are loaded, and all of them by ValidateAllScenes.
+    // themselves are read when they are loaded, and all of them by ValidateAllScenes. Every file
+    // is read again each time; what was parsed from the same bytes before is used again.
     bool LoadAll(const std::string& contentDir, std::string& error);
 
     // The scene list: position i holds SceneNames()[i].
-    const std::vector<std::string>& SceneNames() const { return sceneNames; }
+    const std::vector<std::string>& SceneNames() const;
     int SceneIndex(const std::string& name) const;  // -1 when unknown
     // Reads, validates and caches a scene file.
     const SceneDesc* Scene(const std::string& name, std::string& error);
@@ -110,10 +117,11 @@ public:
 
     const EntityDesc* Template(const std::string& name) const;
     int MaterialIndex(const std::string& name) const;
+    // This game's materials (a copy of the authored ones: play may change them).
     std::vector<Material>& Materials() { return materials; }
     // The effect a mesh of this name draws, or null.
     const EffectDesc* Effect(const std::string& mesh) const;
-    const std::map<std::string, EffectDesc>& Effects() const { return effects; }
+    const std::map<std::string, EffectDesc>& Effects() const;
 
     // Reads one entity description (a template or scene entity) from JSON; used by the tests.
     bool ParseEntity(const nlohmann::json& j, const std::string& where, EntityDesc& out, std::string& error);
@@ -125,24 +133,19 @@ public:
     void SetEntityLimit(size_t limit) { entityLimit = limit; }
 
 private:
-    bool LoadMaterials(std::string& error);
-    bool LoadEffects(std::string& error);
-    bool LoadTemplates(std::string& error);
-    bool LoadSceneList(std::string& error);
+    bool LoadMaterials(const ContentSources& files, std::string& error);
+    bool LoadEffects(const ContentSources& files, std::string& error);
+    bool LoadTemplates(const ContentSources& files, std::string& error);
+    bool LoadSceneList(const ContentSources& files, std::string& error);
     bool ParseEntityAt(const nlohmann::json& j, const std::string& where, EntityDesc& out, std::string& error,
                        int depth, std::vector<std::string>& copies);
-    bool CheckReferences(const SceneDesc& scene, std::string& error) const;
+    bool CheckReferences(const SceneDesc& scene, bool& usedEarlierScenes, std::string& error) const;
 
     const BehaviourTypes& types;
     std::string dir;
+    std::shared_ptr<ContentTables> data;  // never null
     std::vector<Material> materials;
-    std::map<std::string, int> materialIndex;
-    std::map<std::string, EffectDesc> effects;
-    std::map<std::string, nlohmann::json> templateJson;            // as written, for merging
-    std::map<std::string, std::unique_ptr<EntityDesc>> templates;  // parsed
-    std::vector<std::string> sceneNames;
-    std::map<std::string, std::string> sceneFiles;
-    std::map<std::string, std::unique_ptr<SceneDesc>> scenes;
+    std::map<std::string, std::shared_ptr<const SceneDesc>> scenes;
     std::set<std::string> residentNames;  // resident roots of the scenes read so far
     size_t entityLimit = 1000000;
     size_t parsedEntities = 0;

@@ -4,8 +4,12 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
+
+#include "platform/Broadphase.h"
 
 namespace {
 
@@ -43,75 +47,155 @@ struct Object {
     float angularKeep = 1;
     btVector3 sweepStart;
 
-    // Kinematic: whether the entity's pose reached the motion state since Bullet last read it,
-    // and whether that read found the body where it was, with the velocities it worked out.
+    // Where the body goes for the entity's pose (a kinematic one gets there at the next step),
+    // and the collider's offset turned with the entity.
+    btTransform target;
+    Vec3 turnedOffset;
+    // Kinematic: whether the pose moved, and whether it turned, since the last step; whether
+    // the body's velocities are zero; the half size of its bounds at its current turn.
     bool poseMoved = true;
-    bool resting = false;
-    float restingStep = 0;
-    btVector3 restingLinear;
-    btVector3 restingAngular;
+    bool turned = true;
+    bool still = false;
+    bool extentStale = true;
+    btVector3 extent;
 
     std::unique_ptr<btCollisionShape> shape;
-    std::unique_ptr<btDefaultMotionState> motion;
     std::unique_ptr<btRigidBody> rb;
 };
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-bool SameBits(const btTransform& a, const btTransform& b) {
+// Speculative contacts carry no restitution, so a fast ball would die against a post instead of
+// bouncing off it. The swept clamp in integrateTransforms alone keeps it from tunnelling.
+//
+bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
     for (int r = 0; r < 3; r++) {
         for (int c = 0; c < 3; c++) {
-            if (!SameBits(a.getBasis()[r][c], b.getBasis()[r][c])) return false;
+            if (!SameBits(a[r][c], b[r][c])) return false;
         }
-        if (!SameBits(a.getOrigin()[r], b.getOrigin()[r])) return false;
     }
     return true;
 }
 
-// Speculative contacts carry no restitution, so a fast ball would die against a post instead of
-// bouncing off it. The swept clamp in integrateTransforms alone keeps it from tunnelling.
-//
-// Bullet works out every kinematic body's velocity from its last two poses at each step. A body
-// that stood still in the last step and has not been moved since would get the same answer
-// from the same numbers, so it is given that answer again without the arithmetic: the results
-// are bit for bit Bullet's own.
+void SetVelocities(btRigidBody& body, const btVector3& linear, const btVector3& angular) {
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(angular);
+    body.setInterpolationLinearVelocity(linear);
+    body.setInterpolationAngularVelocity(angular);
+}
+
+bool SameBits(const Quat& a, const Quat& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z) && SameBits(a.w, b.w);
+}
+
+// Bullet's world with the work this game never needs left out. Kinematic bodies are moved to
+// their entity's pose at the start of each step, with the velocity that takes them there (one
+// that only slid gets no turn from rounding noise, one that stood still no velocity at all);
+// only those that moved get new bounds, and only those that turned have them worked out from
+// the shape. The passes over every non-static body that only concern dynamic ones (gravity,
+// damping, integration, forces) go over the dynamic ones, and those that never change anything
+// here (motion states: there are none; deactivation: every body has it switched off) are left
+// out.
 class BulletWorld final : public btDiscreteDynamicsWorld {
 public:
     BulletWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
-                btCollisionConfiguration* config, std::vector<Object>& objects, std::vector<int>& kinematic)
-        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), objects(objects), kinematic(kinematic) {}
+                btCollisionConfiguration* config, std::vector<Object>& objects, std::vector<int>& kinematic,
+                std::vector<int>& dynamic)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config),
+          objects(objects),
+          kinematic(kinematic),
+          dynamic(dynamic) {}
+
+    void updateAabbs() override {
+        for (int h : dynamic) {
+            Object& o = objects[h];
+            if (o.inWorld && o.rb->isActive()) updateSingleAabb(o.rb.get());
+        }
+    }
+
+    void applyGravity() override {
+        for (int h : dynamic) {
+            if (objects[h].inWorld) objects[h].rb->applyGravity();
+        }
+    }
+
+    void clearForces() override {
+        for (int h : dynamic) {
+            if (objects[h].inWorld) objects[h].rb->clearForces();
+        }
+    }
+
+    void synchronizeMotionStates() override {}
 
 protected:
     void createPredictiveContacts(btScalar) override {}
+    void updateActivationState(btScalar) override {}
+
+    void predictUnconstraintMotion(btScalar step) override {
+        for (int h : dynamic) {
+            if (!objects[h].inWorld) continue;
+            btRigidBody& body = *objects[h].rb;
+            body.applyDamping(step);
+            body.predictIntegratedTransform(step, body.getInterpolationWorldTransform());
+        }
+    }
+
+    void integrateTransforms(btScalar step) override {
+        moving.clear();
+        for (int h : dynamic) {
+            if (objects[h].inWorld) moving.push_back(objects[h].rb.get());
+        }
+        if (!moving.empty()) integrateTransformsInternal(moving.data(), int(moving.size()), step);
+    }
 
     void saveKinematicState(btScalar step) override {
         if (step == 0) return;
         for (int h : kinematic) {
             Object& o = objects[h];
             btRigidBody& body = *o.rb;
-            if (!o.inWorld || body.getActivationState() == ISLAND_SLEEPING) continue;
-            if (!o.poseMoved && o.resting && o.restingStep == step) {
-                // The solver writes a kinematic body's velocity back with zeros added; Bullet
-                // would overwrite that here, and so does this.
-                body.setLinearVelocity(o.restingLinear);
-                body.setAngularVelocity(o.restingAngular);
-                body.setInterpolationLinearVelocity(o.restingLinear);
-                body.setInterpolationAngularVelocity(o.restingAngular);
+            if (!o.inWorld) continue;
+            if (!o.poseMoved) {
+                // The solver may have written the velocity back; zero stays zero.
+                if (!o.still) SetVelocities(body, btVector3(0, 0, 0), btVector3(0, 0, 0));
+                o.still = true;
                 continue;
             }
-            btTransform before = body.getInterpolationWorldTransform();
-            body.saveKinematicState(step);
             o.poseMoved = false;
-            o.resting = SameBits(before, body.getWorldTransform());
-            o.restingStep = step;
-            o.restingLinear = body.getLinearVelocity();
-            o.restingAngular = body.getAngularVelocity();
+            btTransform& now = body.getWorldTransform();
+            btVector3 linear = (o.target.getOrigin() - now.getOrigin()) / step;
+            btVector3 angular(0, 0, 0);
+            if (o.turned && !SameBits(now.getBasis(), o.target.getBasis())) {
+                btVector3 unused;
+                btTransformUtil::calculateVelocity(now, o.target, step, unused, angular);
+                now.setBasis(o.target.getBasis());
+            }
+            o.turned = false;
+            now.setOrigin(o.target.getOrigin());
+            body.getInterpolationWorldTransform() = now;
+            SetVelocities(body, linear, angular);
+            o.still = linear.isZero() && angular.isZero();
+            UpdateBounds(o);
         }
     }
 
 private:
+    // As Bullet's own bounds: the shape's, grown by the contact threshold.
+    void UpdateBounds(Object& o) {
+        const btTransform& t = o.rb->getWorldTransform();
+        if (o.extentStale) {
+            btVector3 lo, hi;
+            o.shape->getAabb(btTransform(t.getBasis()), lo, hi);
+            o.extent = (hi - lo) * 0.5f + btVector3(1, 1, 1) * gContactBreakingThreshold;
+            o.extentStale = false;
+        }
+        getBroadphase()->setAabb(o.rb->getBroadphaseHandle(), t.getOrigin() - o.extent, t.getOrigin() + o.extent,
+                                 getDispatcher());
+    }
+
     std::vector<Object>& objects;
     std::vector<int>& kinematic;
+    std::vector<int>& dynamic;
+    std::vector<btRigidBody*> moving;
 };
 
 uint64_t PairKey(int a, int b) {
@@ -177,13 +261,43 @@ float SegmentSegmentDistSq(const btVector3& p1, const btVector3& q1, const btVec
     return ((p1 + d1 * s) - (p2 + d2 * t)).length2();
 }
 
+float PointSegmentDistSq(const btVector3& p, const btVector3& a, const btVector3& b) {
+    btVector3 d = b - a;
+    float len2 = d.length2();
+    float t = len2 > 1e-12f ? Clamp01((p - a).dot(d) / len2) : 0;
+    return (p - (a + d * t)).length2();
+}
+
+// Bullet's dispatcher, which asks the world in use whether it decides a pair itself.
+struct Dispatcher final : btCollisionDispatcher {
+    explicit Dispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {}
+    std::function<bool(btBroadphasePair&)> decides;
+};
+
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    Dispatcher& d = static_cast<Dispatcher&>(dispatcher);
+    if (d.decides && d.decides(pair)) return;
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
 }  // namespace
 
 // Kept for the life of the Physics: building them allocates Bullet's pools, and they carry no
 // state that a world's simulation depends on once the world's objects are gone.
 struct Physics::Pools {
     btDefaultCollisionConfiguration config{PoolSizes()};
-    btCollisionDispatcher dispatcher{&config};
+    Dispatcher dispatcher{&config};
+    // A sphere on a box is a closest point on the box, not a GJK search (and, inside a box, no
+    // EPA either); Bullet's default configuration leaves this pair to the general algorithm.
+    btSphereBoxCollisionAlgorithm::CreateFunc sphereBox;
+    btSphereBoxCollisionAlgorithm::CreateFunc boxSphere;
+
+    Pools() {
+        boxSphere.m_swapped = true;
+        dispatcher.registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, BOX_SHAPE_PROXYTYPE, &sphereBox);
+        dispatcher.registerCollisionCreateFunc(BOX_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &boxSphere);
+        dispatcher.setNearCallback(NearCallback);
+    }
 
     // A set piece keeps some dozens of pairs in contact; past the pools Bullet allocates.
     static btDefaultCollisionConstructionInfo PoolSizes() {
@@ -197,23 +311,28 @@ struct Physics::Pools {
 struct Physics::Impl {
     float step;
     btDefaultCollisionConfiguration& config;
-    btCollisionDispatcher& dispatcher;
-    btDbvtBroadphase broadphase;
+    Dispatcher& dispatcher;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::vector<Object> objects;
     std::vector<int> kinematic;  // handles of the kinematic objects
-    BulletWorld world{&dispatcher, &broadphase, &solver, &config, objects, kinematic};
+    std::vector<int> dynamic;    // and of the dynamic ones
+    BulletWorld world{&dispatcher, &broadphase, &solver, &config, objects, kinematic, dynamic};
 
     std::vector<int> freeHandles;
     std::vector<uint64_t> touching;  // sorted pairs in contact after the last step
     std::vector<uint64_t> scratch;
+    std::vector<uint64_t> triggered;  // trigger pairs found touching in this step
     std::vector<Contact> newContacts;
 
-    Impl(float fixedStep, Pools& pools) : step(fixedStep), config(pools.config), dispatcher(pools.dispatcher) {}
+    Impl(float fixedStep, Pools& pools) : step(fixedStep), config(pools.config), dispatcher(pools.dispatcher) {
+        dispatcher.decides = [this](btBroadphasePair& pair) { return TriggerPair(pair); };
+    }
     ~Impl() {
         for (Object& o : objects) {
             RemoveFromWorld(o);
         }
+        dispatcher.decides = nullptr;
     }
 
     Object* Get(int h) {
@@ -224,8 +343,19 @@ struct Physics::Impl {
     }
     const Object* Get(int h) const { return const_cast<Impl*>(this)->Get(h); }
 
-    btTransform BodyTransform(const Object& o) const {
-        return btTransform(ToBt(o.rotation), ToBt(o.position + o.rotation * o.offset));
+    // The entity's pose and where that puts the body; the arithmetic of the turn only when
+    // it turned.
+    void Aim(Object& o, const Vec3& position, const Quat& rotation, bool reshaped = false) {
+        if (reshaped || !SameBits(rotation, o.rotation)) {
+            o.rotation = rotation;
+            o.turnedOffset = rotation * o.offset;
+            o.target.setRotation(ToBt(rotation));
+            o.turned = true;
+            o.extentStale = true;
+        }
+        o.position = position;
+        o.target.setOrigin(ToBt(position + o.turnedOffset));
+        o.poseMoved = true;
     }
 
     void BuildShape(Object& o) {
@@ -319,8 +449,55 @@ struct Physics::Impl {
         return SegmentSegmentDistSq(a, b, -top, top) <= trigger.radius * trigger.radius;
     }
 
+    // A trigger and a sphere need no contact points, only whether they touch, which is a
+    // distance from the sphere's centre: Bullet would run GJK (and EPA while the ball is inside
+    // a large trigger) every step for it. Other pairs with a trigger go to Bullet.
+    bool TriggerPair(btBroadphasePair& pair) {
+        auto* bodyA = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        auto* bodyB = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        const Object& a = objects[bodyA->getUserIndex()];
+        const Object& b = objects[bodyB->getUserIndex()];
+        if (!a.collider.isTrigger && !b.collider.isTrigger) return false;
+        bool sphereA = a.collider.shape == ShapeKind::Sphere;
+        if (!sphereA && b.collider.shape != ShapeKind::Sphere) return false;
+        if (!dispatcher.needsCollision(bodyA, bodyB)) return true;
+        const Object& sphere = sphereA ? a : b;
+        const Object& other = sphereA ? b : a;
+        float gap = SphereGap(sphere, other);
+        uint64_t key = PairKey(bodyA->getUserIndex(), bodyB->getUserIndex());
+        // Touching begins within kTouchDistance and lasts while Bullet would keep a contact
+        // point (2 % of the sphere's radius), as for other contacts.
+        bool was = std::binary_search(touching.begin(), touching.end(), key);
+        if (gap <= kTouchDistance || (was && gap <= 0.02f * sphere.radius)) triggered.push_back(key);
+        return true;
+    }
+
+    // How far the sphere's surface is from the other collider (negative inside it).
+    static float SphereGap(const Object& sphere, const Object& other) {
+        btVector3 c = sphere.rb->getWorldTransform().getOrigin();
+        const btTransform& t = other.rb->getWorldTransform();
+        switch (other.collider.shape) {
+        case ShapeKind::Sphere:
+            return (c - t.getOrigin()).length() - other.radius - sphere.radius;
+        case ShapeKind::Box: {
+            btVector3 p = t.invXform(c);
+            const btVector3& h = other.halfExtents;
+            btVector3 nearest(std::clamp(p.x(), -h.x(), h.x()), std::clamp(p.y(), -h.y(), h.y()),
+                              std::clamp(p.z(), -h.z(), h.z()));
+            return (p - nearest).length() - sphere.radius;
+        }
+        case ShapeKind::Capsule: {
+            btVector3 top(0, other.halfHeight, 0);
+            float d2 = PointSegmentDistSq(t.invXform(c), -top, top);
+            return std::sqrt(d2) - other.radius - sphere.radius;
+        }
+        }
+        return 0;
+    }
+
     void FindNewContacts() {
-        scratch.clear();
+        scratch.swap(triggered);
+        triggered.clear();
         int n = dispatcher.getNumManifolds();
         for (int i = 0; i < n; i++) {
             const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -339,8 +516,9 @@ struct Physics::Impl {
                 scratch.push_back(key);
             }
         }
-        for (const Object& ball : objects) {
-            if (!ball.used || !ball.inWorld || !ball.body.continuous || ball.body.kind != BodyKind::Dynamic) {
+        for (int h : dynamic) {
+            const Object& ball = objects[h];
+            if (!ball.inWorld || !ball.body.continuous) {
                 continue;
             }
             for (const Object& trigger : objects) {
@@ -420,11 +598,9 @@ int Physics::AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc
     impl->BuildShape(o);
     impl->SetDrag(o);
 
-    btTransform t = impl->BodyTransform(o);
-    if (body.kind == BodyKind::Kinematic) {
-        o.motion = std::make_unique<btDefaultMotionState>(t);
-    }
-    btRigidBody::btRigidBodyConstructionInfo info(0, o.motion.get(), o.shape.get());
+    impl->Aim(o, position, rotation, true);
+    const btTransform& t = o.target;
+    btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, o.shape.get());
     info.m_startWorldTransform = t;
     o.rb = std::make_unique<btRigidBody>(info);
     o.rb->setUserIndex(h);
@@ -452,6 +628,8 @@ int Physics::AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc
     impl->SetMassAndCcd(o);
     if (body.kind == BodyKind::Kinematic) {
         impl->kinematic.push_back(h);
+    } else if (body.kind == BodyKind::Dynamic) {
+        impl->dynamic.push_back(h);
     }
 
     if (collider.enabled) {
@@ -466,12 +644,11 @@ void Physics::RemoveObject(int handle) {
         return;
     }
     impl->RemoveFromWorld(*o);
-    if (o->body.kind == BodyKind::Kinematic) {
-        auto& k = impl->kinematic;
-        k.erase(std::find(k.begin(), k.end(), handle));
+    if (o->body.kind != BodyKind::Static) {
+        auto& list = o->body.kind == BodyKind::Kinematic ? impl->kinematic : impl->dynamic;
+        list.erase(std::find(list.begin(), list.end(), handle));
     }
     o->rb.reset();
-    o->motion.reset();
     *o = Object{};
     impl->freeHandles.push_back(handle);
 }
@@ -498,20 +675,14 @@ void Physics::SetPose(int handle, const Vec3& position, const Quat& rotation) {
     if (!o) {
         return;
     }
-    o->position = position;
-    o->rotation = rotation;
-    o->poseMoved = true;
-    btTransform t = impl->BodyTransform(*o);
+    impl->Aim(*o, position, rotation);
+    const btTransform& t = o->target;
     if (o->body.kind == BodyKind::Kinematic && o->inWorld) {
-        o->motion->setWorldTransform(t);  // read at the step, which derives the velocity
-        return;
+        return;  // the step moves it there and derives the velocity
     }
     // Out of the world a kinematic body is teleported too, so it comes back without a velocity.
     o->rb->setWorldTransform(t);
     o->rb->setInterpolationWorldTransform(t);
-    if (o->motion) {
-        o->motion->setWorldTransform(t);
-    }
     if (o->inWorld) {
         impl->world.updateSingleAabb(o->rb.get());
     }
@@ -526,16 +697,15 @@ void Physics::SetScale(int handle, const Vec3& scale) {
         GetPose(handle, o->position, o->rotation);
     }
     o->scale = scale;
-    o->poseMoved = true;
     std::unique_ptr<btCollisionShape> old = std::move(o->shape);
     impl->BuildShape(*o);
     o->rb->setCollisionShape(o->shape.get());
     impl->SetMassAndCcd(*o);
+    o->extentStale = true;
 
-    btTransform t = impl->BodyTransform(*o);
-    if (o->body.kind == BodyKind::Kinematic && o->inWorld) {
-        o->motion->setWorldTransform(t);
-    } else {
+    impl->Aim(*o, o->position, o->rotation, true);  // the collider's offset scaled too
+    const btTransform& t = o->target;  // a kinematic body in the world gets there at the next step
+    if (o->body.kind != BodyKind::Kinematic || !o->inWorld) {
         o->rb->setWorldTransform(t);
         o->rb->setInterpolationWorldTransform(t);
     }
@@ -617,8 +787,9 @@ void Physics::AddTorque(int handle, const Vec3& torque) {
 
 void Physics::Step() {
     impl->newContacts.clear();
-    for (Object& o : impl->objects) {
-        if (!o.used || !o.inWorld || o.body.kind != BodyKind::Dynamic) {
+    for (int h : impl->dynamic) {
+        Object& o = impl->objects[h];
+        if (!o.inWorld) {
             continue;
         }
         if (o.linearKeep != 1) {

@@ -183,6 +183,75 @@ TEST_F(ContentTest, AReferenceMayNameAResidentEntityOfAnEarlierScene) {
     EXPECT_EQ(Resolved(HolderAt("Holder")->target), Path("Keeper"));
 }
 
+// The games of one process share what they parsed from the same files; each still sees the
+// files as they are at its boot (an edit that keeps the size too) and plays with its own materials.
+TEST_F(ContentTest, ALaterGameReadsTheFilesAsTheyAreAtItsBootAndKeepsItsOwnMaterials) {
+    auto write = [&](int count, const char* label) {
+        WriteTemplates(std::string(R"({ "Thing": { "behaviours": [ { "type": "TestHolder", "fields": { "count": )") +
+                       std::to_string(count) + " } } ] } }");
+        WriteScene("Main", std::string(R"([ { "template": "Thing" }, { "name": "Holder", "behaviours": [
+                                            { "type": "TestHolder", "fields": { "label": ")") + label + R"(" } } ] } ])");
+    };
+    write(1, "one");
+    Boot();
+    ASSERT_NE(HolderAt("Thing"), nullptr);
+    EXPECT_EQ(HolderAt("Thing")->count, 1);
+    EXPECT_EQ(HolderAt("Holder")->label, "one");
+    int red = game->content.MaterialIndex("Red");
+    game->content.Materials()[red].color = {0, 1, 0, 1};
+    std::unique_ptr<Game> first = std::move(game);
+
+    Boot();
+    EXPECT_EQ(HolderAt("Thing")->count, 1);
+    EXPECT_FLOAT_EQ(game->content.Materials()[red].color.r, 1) << "the first game's change stays its own";
+    EXPECT_FLOAT_EQ(first->content.Materials()[red].color.g, 1);
+
+    write(2, "two");  // the same sizes
+    Boot();
+    EXPECT_EQ(HolderAt("Thing")->count, 2) << "the template as it is now";
+    EXPECT_EQ(HolderAt("Holder")->label, "two") << "the scene as it is now";
+    WriteTemplates(R"({ "Thing": { "behaviours": [ { "type": "TestHolder", "fields": { "count": "x" } } ] } })");
+    std::string error;
+    EXPECT_FALSE(TryBoot(error));
+    EXPECT_NE(error.find("basic.json: template 'Thing': TestHolder: field 'count': expected a whole number"), std::string::npos)
+        << error;
+}
+
+// Another behaviour class under a shipped name, for a game that registers one.
+class NarrowHolder : public Behaviour {
+public:
+    const char* TypeName() const override { return "TestHolder"; }
+    void Fields(FieldVisitor& v) override { v.Field("count", count); }
+    int count = 0;
+};
+
+// A scene another game loaded is still checked against what this game has: the residents of
+// the scenes it loaded itself and the behaviour classes it registered.
+TEST_F(ContentTest, ALaterGameChecksASceneAgainstItsOwnEarlierScenesAndBehaviourTypes) {
+    WriteScene("Third", R"([ { "name": "Keeper", "resident": true } ])");
+    WriteScene("Second", R"([ { "name": "Holder", "behaviours": [ { "type": "TestHolder",
+                                "fields": { "target": "Keeper", "label": "x" } } ] } ])");
+    Boot();
+    std::string error;
+    ASSERT_TRUE(game->scenes.LoadNow("Third", error)) << error;
+    ASSERT_TRUE(game->scenes.LoadNow("Second", error)) << error;
+
+    Boot();
+    EXPECT_FALSE(game->scenes.LoadNow("Second", error)) << "this game never loaded the scene that leaves Keeper";
+    EXPECT_NE(error.find("Second.json: entity 'Holder': TestHolder: field 'target': no entity 'Keeper'"), std::string::npos)
+        << error;
+    error.clear();
+    ASSERT_TRUE(game->scenes.LoadNow("Third", error)) << error;
+    EXPECT_TRUE(game->scenes.LoadNow("Second", error)) << error;
+
+    error.clear();
+    ASSERT_TRUE(TryBoot(error, [](BehaviourTypes& t) { t.Add<NarrowHolder>(); })) << error;
+    ASSERT_TRUE(game->scenes.LoadNow("Third", error)) << error;
+    EXPECT_FALSE(game->scenes.LoadNow("Second", error));
+    EXPECT_NE(error.find("Second.json: entity 'Holder': TestHolder: field 'label': unknown field"), std::string::npos)
+        << error;
+}
+
 TEST_F(ContentTest, SpawnPlacesACopyAtAPositionWithoutRotationOrUnderAParent) {
     WritePlayerContent();
     Boot();

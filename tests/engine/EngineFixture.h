@@ -164,7 +164,8 @@ protected:
 
     std::string ContentDir() const { return (dir / "content").string(); }
 
-    bool TryBoot(std::string& error) {
+    // more: registers further behaviour types after the test's own (one may replace them).
+    bool TryBoot(std::string& error, const std::function<void(BehaviourTypes&)>& more = nullptr) {
         game.reset();
         logLines.clear();
         Journal().clear();
@@ -176,6 +177,7 @@ protected:
         game = std::make_unique<Game>(o);
         game->types.Add<TestProbe>();
         game->types.Add<TestHolder>();
+        if (more) more(game->types);
         return game->Boot(error);
     }
     Game& Boot() {

@@ -48,7 +48,9 @@ TEST_F(MotionHistoryTest, DrawnMotionAdvancesEveryFrameAtAnyFrameRate) {
         }
         EXPECT_NEAR(lo, 10 * dt, 10 * dt * 0.02f) << "every frame moves by the frame's share";
         EXPECT_NEAR(hi, 10 * dt, 10 * dt * 0.02f);
-        if (fps > 50) EXPECT_GT(rawStill, 0) << "the physics pose alone stands still on some frames";
+        if (fps > 50) {
+            EXPECT_GT(rawStill, 0) << "the physics pose alone stands still on some frames";
+        }
         // Drawing trails the physics by at most one step.
         EXPECT_LE(raw.back() - drawn.back(), 10 * game->time.fixedDeltaTime + 1e-4f);
     }

@@ -184,8 +184,8 @@ TEST_F(TournamentTest, LeavingMidRunDropsItInTheMenuAndOfflineTheEntryFallsBack)
     EXPECT_FALSE(ui.Showing(ui.TournamentEnter));
 }
 
-// Each part of the pools scores with the plan the bot found for it, at the abilities its pool is
-// meant for (content/tournament_solutions.json; after changing the pools run
+// Each part of the pools scores with the plan the bot found for it, at 60 and at 30 frames a
+// second, at the abilities its pool is meant for (content/tournament_solutions.json; after changing the pools run
 // tools/make_tournament.py and zentrovale-bot tournament).
 TEST_F(TournamentTest, EveryPoolPartIsWinnableWithItsStoredPlan) {
     std::ifstream in(std::string(ZV_CONTENT_DIR) + "/tournament_solutions.json");
@@ -208,8 +208,10 @@ TEST_F(TournamentTest, EveryPoolPartIsWinnableWithItsStoredPlan) {
             setup.forceLevel = p["forceLevel"].get<int>();
             setup.cutLevel = p["cutLevel"].get<int>();
             BotPlan plan{p["tapInterval"].get<float>(), p["pressAt"].get<float>(), p["hold"].get<float>()};
-            BotAttempt a = Bot(setup).PlayTournamentPart(name, plan);
-            EXPECT_TRUE(a.goal) << plan.ToString() << " -> " << a.outcome;
+            for (float frameTime : {1.0f / 60, 1.0f / 30}) {
+                BotAttempt a = Bot(setup).PlayTournamentPart(name, plan, frameTime);
+                EXPECT_TRUE(a.goal) << plan.ToString() << " at 1/" << int(1 / frameTime + 0.5f) << " s -> " << a.outcome;
+            }
             checked++;
         }
     }

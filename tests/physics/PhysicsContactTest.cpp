@@ -84,6 +84,59 @@ TEST(PhysicsContacts, StaticAndKinematicObjectsNeverReportEachOther) {
     EXPECT_TRUE(all.empty());
 }
 
+// Each kind of pair that can meet is found and reported once, whichever of the two was added
+// first; a trigger reports entry and never pushes.
+TEST(PhysicsContacts, EveryPairThatCanMeetIsReportedOnce) {
+    struct Case {
+        const char* name;
+        BodyDesc moving;
+        ColliderDesc movingShape;
+        BodyDesc other;
+        ColliderDesc otherShape;
+        bool trigger;
+    };
+    ColliderDesc capsuleTrigger;
+    capsuleTrigger.shape = ShapeKind::Capsule;
+    capsuleTrigger.radius = 0.3f;
+    capsuleTrigger.height = 2;
+    capsuleTrigger.isTrigger = true;
+    ColliderDesc sphereTrigger = Sphere(0.4f);
+    sphereTrigger.isTrigger = true;
+    const Case cases[] = {
+        {"ball on a ball", Floating(), Sphere(0.2f), Floating(), Sphere(0.2f), false},
+        {"box on a box", Floating(), Box(), Floating(), Box(), false},
+        {"ball on a static box", Floating(), Sphere(0.2f), BodyDesc{}, Box(), false},
+        {"ball on a kinematic capsule", Floating(), Sphere(0.2f), Kinematic(),
+         [] { ColliderDesc c; c.shape = ShapeKind::Capsule; c.radius = 0.3f; return c; }(), false},
+        {"ball into a box trigger", Floating(), Sphere(0.2f), BodyDesc{}, Box({1, 1, 1}, true), true},
+        {"ball into a sphere trigger", Floating(), Sphere(0.2f), BodyDesc{}, sphereTrigger, true},
+        {"ball into a kinematic capsule trigger", Floating(), Sphere(0.2f), Kinematic(), capsuleTrigger, true},
+        {"box into a box trigger", Floating(), Box({0.4f, 0.4f, 0.4f}), BodyDesc{}, Box({1, 1, 1}, true), true},
+        {"sphere trigger onto a box", Floating(), sphereTrigger, BodyDesc{}, Box(), true},
+    };
+    for (const Case& c : cases) {
+        for (bool otherFirst : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (otherFirst ? ", other added first" : ""));
+            Physics p;
+            int other = -1, moving = -1;
+            if (otherFirst) other = p.AddObject(2, c.other, c.otherShape, {0, 5, 0}, kQuatIdentity, kVecOne);
+            moving = p.AddObject(1, c.moving, c.movingShape, {-3, 5, 0}, kQuatIdentity, kVecOne);
+            if (!otherFirst) other = p.AddObject(2, c.other, c.otherShape, {0, 5, 0}, kQuatIdentity, kVecOne);
+            p.SetVelocity(moving, {3, 0, 0});
+            std::vector<Contact> all = StepAll(p, 60);  // 3.6 units: into the other or through it
+            ASSERT_EQ(all.size(), 1u);
+            EXPECT_TRUE(Has(all, 1, 2));
+            EXPECT_EQ(all[0].trigger, c.trigger);
+            if (c.trigger) {
+                EXPECT_NEAR(p.Velocity(moving).x, 3, 1e-4f);
+            } else {
+                EXPECT_LT(p.Velocity(moving).x, 2.5f);
+            }
+            (void)other;
+        }
+    }
+}
+
 TEST(PhysicsTriggers, ReportEntryOnceAndNeverPush) {
     Physics p;
     AddGround(p, 0);

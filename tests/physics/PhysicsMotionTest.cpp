@@ -170,6 +170,28 @@ TEST(PhysicsKinematic, MovingBoxPushesARestingBallAndKeepsItsPose) {
     EXPECT_GT(p.Velocity(ball).x, 1.5f);
 }
 
+// A turning body's bounds turn with it: an arm lying along x, turned a quarter about y over
+// twenty steps, reaches a ball lying beside its far end on z.
+TEST(PhysicsKinematic, TurningArmHitsWhatItsTurnReaches) {
+    Physics p;
+    AddGround(p);
+    int ball = p.AddObject(1, Undamped(0.5f), Sphere(0.3f), {0, 0.3f, 2.5f}, kQuatIdentity, kVecOne);
+    BodyDesc kb;
+    kb.kind = BodyKind::Kinematic;
+    int arm = p.AddObject(2, kb, Box({6, 0.5f, 0.2f}), {0, 0.3f, 0}, kQuatIdentity, kVecOne);
+    p.Step();
+    int hits = 0;
+    for (int i = 1; i <= 20; i++) {
+        p.SetPose(arm, {0, 0.3f, 0}, Quat::Euler(0, -4.5f * float(i), 0));
+        p.Step();
+        for (const Contact& c : p.NewContacts()) hits += (c.entityA == 1 && c.entityB == 2);
+    }
+    EXPECT_EQ(hits, 1);
+    Vec3 v = p.Velocity(ball);
+    EXPECT_GT(std::sqrt(v.x * v.x + v.z * v.z), 3.0f);  // swept along by the arm (about 10 units/s there)
+    EXPECT_GT(p.AngularVelocity(arm).Length(), 3.0f);  // about pi/2 over 0.4 s
+}
+
 TEST(PhysicsKinematic, ReturningToTheWorldIsATeleportNotAMotion) {
     Physics p;
     AddGround(p);
