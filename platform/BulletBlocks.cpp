@@ -8,7 +8,39 @@
 
 #include <LinearMath/btAlignedAllocator.h>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_ASAN 1
+#endif
+#ifdef ZV_ASAN
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace {
+
+// Under AddressSanitizer a cached block stays poisoned until it is handed out again, so a use
+// of a freed Bullet object is still reported.
+void PoisonBlock(void* start, size_t bytes) {
+#ifdef ZV_ASAN
+    ASAN_POISON_MEMORY_REGION(start, bytes);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
+
+void UnpoisonBlock(void* start, size_t bytes) {
+#ifdef ZV_ASAN
+    ASAN_UNPOISON_MEMORY_REGION(start, bytes);
+#else
+    (void)start;
+    (void)bytes;
+#endif
+}
 
 // Every block starts with a header of this size, which keeps the 16-byte alignment Bullet
 // asks for (the system allocator's blocks are 16-aligned here).
@@ -34,8 +66,11 @@ thread_local BlockCache blockCache;
 
 BlockCache::~BlockCache() {
     blockCacheGone = true;
-    for (auto& list : free) {
-        for (void* p : list) std::free(p);
+    for (int c = 0; c < kClasses; c++) {
+        for (void* p : free[c]) {
+            UnpoisonBlock(p, kBlockHeader + c * kBlockStep);
+            std::free(p);
+        }
     }
 }
 
@@ -47,6 +82,7 @@ void* AllocateBlock(size_t size, int alignment) {
         if (!list.empty()) {
             start = list.back();
             list.pop_back();
+            UnpoisonBlock(start, kBlockHeader + steps * kBlockStep);
         } else {
             start = std::malloc(kBlockHeader + steps * kBlockStep);
             if (!start) return nullptr;
@@ -74,7 +110,10 @@ void FreeBlock(void* block) {
         std::free(h->start);
         return;
     }
-    blockCache.free[h->size].push_back(h->start);
+    uint32_t steps = h->size;
+    void* start = h->start;
+    blockCache.free[steps].push_back(start);
+    PoisonBlock(start, kBlockHeader + steps * kBlockStep);
 }
 
 }  // namespace
