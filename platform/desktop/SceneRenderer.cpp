@@ -423,11 +423,13 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
     Pose pose = game.motion.At(e, stepShare);
     const Vec3 s = pose.scale;
     float distance = (pose.position - cameraPosition).Length();
-    // a mesh spans at most its largest scale; below a dozen pixels across the coarse version
-    // differs from the fine one by under a pixel
-    float extent = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-    bool small = extent * pixelsPerUnit < kCoarseBelowPixels * std::max(distance, 1e-3f);
-    const std::vector<GpuPart>* parts = meshes.Find(mr.mesh, small);
+    // the coarse versions differ from the fine one by under a pixel where the mesh is that thin
+    // on screen
+    Vec3 w = meshes.Across(mr.mesh);
+    float across = std::max({std::fabs(s.x) * w.x, std::fabs(s.y) * w.y, std::fabs(s.z) * w.z}) * pixelsPerUnit;
+    float far = std::max(distance, 1e-3f);
+    int level = across < kTinyBelowPixels * far ? 2 : across < kCoarseBelowPixels * far ? 1 : 0;
+    const std::vector<GpuPart>* parts = meshes.Find(mr.mesh, level);
     if (!parts) {
         if (warned.insert(mr.mesh).second) game.log.Info("render: no mesh '" + mr.mesh + "'; drawn as a magenta box");
         parts = meshes.Find("box");
