@@ -223,7 +223,7 @@ void main() {
 
 // The sky is a grid over the screen, coloured at its corners: a smooth gradient needs no work per
 // pixel but the horizon's edge. Drawn last, at the far plane, where nothing else drew.
-static constexpr int kSkyColumns = 12, kSkyRows = 32;
+static constexpr int kSkyColumns = 6, kSkyRows = 16;
 
 static const char* kSkyVs = R"(
 out vec3 vColor;
