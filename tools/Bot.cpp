@@ -33,7 +33,7 @@ std::string BotPlan::ToString() const {
 Bot::Bot(BotSetup s) : setup(std::move(s)) {}
 
 std::string Bot::LevelScene(int level) {
-    char buf[8];
+    char buf[16];
     std::snprintf(buf, sizeof buf, "%02d", level);
     return buf;
 }
