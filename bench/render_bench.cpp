@@ -151,10 +151,15 @@ double ProcessCpuSeconds() {
 
 // drawCalls counts the scene's and the UI's; cpuMs is the processor time of every thread (the
 // rasterizer's too) per frame, which a loaded machine disturbs less than the wall clock.
-void DrawFrames(benchmark::State& state, BenchDesktop& b) {
+// ZV_BENCH_FRAMES=DIR saves each benchmark's frame there as NAME.png, to compare looks.
+void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& name) {
     unsigned char pixel[4];
     // the first frame makes what the renderer keeps (the baked pitch, the shaders' variants)
     b.renderer->Draw(*b.game);
+    if (const char* frames = std::getenv("ZV_BENCH_FRAMES")) {
+        std::string error;
+        if (!b.renderer->SavePng((fs::path(frames) / (name + ".png")).string(), error)) state.SkipWithError(error.c_str());
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     double cpu0 = ProcessCpuSeconds();
@@ -178,7 +183,7 @@ void BM_RenderBusyFrame(benchmark::State& state) {
         state.SkipWithError(("no OpenGL context: " + error).c_str());
         return;
     }
-    DrawFrames(state, b);
+    DrawFrames(state, b, "busy");
 }
 BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
@@ -189,7 +194,7 @@ void BM_RenderLevelFrame(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    DrawFrames(state, b);
+    DrawFrames(state, b, "level" + std::to_string(state.range(0)));
 }
 
 const bool renderBenchmarksRegistered = [] {

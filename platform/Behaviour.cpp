@@ -80,14 +80,23 @@ bool Behaviour::CallMethodInt(const std::string& name, int arg) {
     return false;
 }
 
-void Behaviour::Method(const std::string& name, std::function<void()> fn) { methods.push_back({name, std::move(fn), {}, {}}); }
-
-void Behaviour::MethodInt(const std::string& name, std::function<void(int)> fn) {
-    methods.push_back({name, {}, std::move(fn), {}});
+// Behaviours register their methods as they are made, every instance on every scene load: room
+// for a typical table at once, and the names and functions moved in, not copied.
+Behaviour::NamedMethod& Behaviour::AddMethod(std::string&& name) {
+    if (methods.empty()) methods.reserve(8);
+    NamedMethod& m = methods.emplace_back();
+    m.name = std::move(name);
+    return m;
 }
 
-void Behaviour::MethodEntity(const std::string& name, std::function<void(Entity*)> fn) {
-    methods.push_back({name, {}, {}, std::move(fn)});
+void Behaviour::Method(std::string name, std::function<void()> fn) { AddMethod(std::move(name)).fn = std::move(fn); }
+
+void Behaviour::MethodInt(std::string name, std::function<void(int)> fn) {
+    AddMethod(std::move(name)).fnInt = std::move(fn);
+}
+
+void Behaviour::MethodEntity(std::string name, std::function<void(Entity*)> fn) {
+    AddMethod(std::move(name)).fnEntity = std::move(fn);
 }
 
 bool Behaviour::CallMethodEntity(const std::string& name, Entity* arg) {

@@ -73,9 +73,9 @@ public:
     bool CallMethodEntity(const std::string& name, Entity* arg);
 
 protected:
-    void Method(const std::string& name, std::function<void()> fn);
-    void MethodInt(const std::string& name, std::function<void(int)> fn);
-    void MethodEntity(const std::string& name, std::function<void(Entity*)> fn);  // an authored entity
+    void Method(std::string name, std::function<void()> fn);
+    void MethodInt(std::string name, std::function<void(int)> fn);
+    void MethodEntity(std::string name, std::function<void(Entity*)> fn);  // an authored entity
 
 private:
     friend class World;
@@ -87,6 +87,8 @@ private:
         std::function<void(int)> fnInt;
         std::function<void(Entity*)> fnEntity;
     };
+
+    NamedMethod& AddMethod(std::string&& name);
 
     Entity* entity = nullptr;
     Game* game = nullptr;

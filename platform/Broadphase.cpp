@@ -23,6 +23,12 @@ Broadphase::Broadphase() = default;
 
 Broadphase::~Broadphase() = default;
 
+void Broadphase::Reserve(int proxies) {
+    for (std::vector<float>* v : {&minX, &minY, &minZ, &maxX, &maxY, &maxZ}) v->reserve(size_t(proxies));
+    pairsWithStatic.reserve(size_t(proxies));
+    chunks.reserve(size_t(proxies / kChunk + 1));
+}
+
 void Broadphase::Store(int slot, const btVector3& lo, const btVector3& hi) {
     minX[slot] = lo.x();
     minY[slot] = lo.y();

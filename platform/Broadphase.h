@@ -35,6 +35,7 @@ public:
     const btOverlappingPairCache* getOverlappingPairCache() const override { return &pairs; }
     void getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const override;
     void printStats() override {}
+    void Reserve(int proxies);
 
 private:
     struct Proxy : btBroadphaseProxy {

@@ -69,6 +69,7 @@ void Entity::SetParent(Entity* newParent, bool keepWorldPose) {
         sib.erase(std::remove(sib.begin(), sib.end(), id), sib.end());
     }
     parent = newParent ? newParent->id : EntityId{};
+    world->RootsChanged();
     if (newParent) {
         newParent->children.push_back(id);
         resident = false;

@@ -10,6 +10,7 @@
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 
 #include "platform/Broadphase.h"
+#include "platform/BulletBlocks.h"
 
 namespace {
 
@@ -285,6 +286,9 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
 // Kept for the life of the Physics: building them allocates Bullet's pools, and they carry no
 // state that a world's simulation depends on once the world's objects are gone.
 struct Physics::Pools {
+    struct BlockCache {
+        BlockCache() { UseBulletBlockCache(); }
+    } blockCache;  // before Bullet's first allocation
     btDefaultCollisionConfiguration config{PoolSizes()};
     Dispatcher dispatcher{&config};
     // A sphere on a box is a closest point on the box, not a GJK search (and, inside a box, no
@@ -325,8 +329,14 @@ struct Physics::Impl {
     std::vector<uint64_t> triggered;  // trigger pairs found touching in this step
     std::vector<Contact> newContacts;
 
-    Impl(float fixedStep, Pools& pools) : step(fixedStep), config(pools.config), dispatcher(pools.dispatcher) {
+    // expected: about how many objects the world will hold (the last scene's count).
+    Impl(float fixedStep, Pools& pools, int expected)
+        : step(fixedStep), config(pools.config), dispatcher(pools.dispatcher) {
         dispatcher.decides = [this](btBroadphasePair& pair) { return TriggerPair(pair); };
+        objects.reserve(size_t(expected));
+        world.getCollisionObjectArray().reserve(expected);
+        world.getNonStaticRigidBodies().reserve(expected);
+        broadphase.Reserve(expected);
     }
     ~Impl() {
         for (Object& o : objects) {
@@ -542,7 +552,7 @@ struct Physics::Impl {
 };
 
 Physics::Physics(float fixedStep, Vec3 gravity)
-    : pools(std::make_unique<Pools>()), impl(std::make_unique<Impl>(fixedStep > 0 ? fixedStep : 0.02f, *pools)) {
+    : pools(std::make_unique<Pools>()), impl(std::make_unique<Impl>(fixedStep > 0 ? fixedStep : 0.02f, *pools, 0)) {
     // Static objects sleep in Bullet and keep their bounds until SetPose or SetScale moves them.
     impl->world.setForceUpdateAllAabbs(false);
     SetGravity(gravity);
@@ -556,8 +566,9 @@ bool Physics::ResetIfEmpty() {
     }
     float step = impl->step;
     btVector3 g = impl->world.getGravity();
+    int expected = int(impl->objects.size());
     impl.reset();  // its world goes before the next one uses the dispatcher
-    impl = std::make_unique<Impl>(step, *pools);
+    impl = std::make_unique<Impl>(step, *pools, expected);
     impl->world.setForceUpdateAllAabbs(false);
     impl->world.setGravity(g);
     return true;

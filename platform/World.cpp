@@ -34,6 +34,7 @@ Entity* World::Create(const std::string& name, Entity* parent) {
     order.push_back(index);
     live++;
     Changed();
+    if (!parent) RootsChanged();
     if (parent) {
         e->parent = parent->id;
         parent->children.push_back(e->id);
@@ -167,17 +168,28 @@ Entity* World::FindPath(const std::string& path) const {
         if (e->parent.IsSet()) return nullptr;
         return e->FindBelow(std::string_view(path).substr(slash + 1));
     };
-    for (int i : order) {
+    for (int i : slash == std::string::npos ? order : RootSlots()) {
         if (Entity* e = fits(slots[i].entity.get())) return e;
     }
     return nullptr;
 }
 
+const std::vector<int>& World::RootSlots() const {
+    if (rootsBuiltAt != rootsVersion) {
+        rootSlots.clear();
+        for (int i : order) {
+            Entity* e = slots[i].entity.get();
+            if (e && !e->parent.IsSet()) rootSlots.push_back(i);
+        }
+        rootsBuiltAt = rootsVersion;
+    }
+    return rootSlots;
+}
+
 std::vector<Entity*> World::Roots() const {
     std::vector<Entity*> out;
-    for (int i : order) {
-        Entity* e = slots[i].entity.get();
-        if (e && !e->parent.IsSet()) out.push_back(e);
+    for (int i : RootSlots()) {
+        if (Entity* e = slots[i].entity.get()) out.push_back(e);
     }
     return out;
 }
@@ -258,6 +270,7 @@ void World::Free(Entity& e) {
     }
     int index = e.id.index;
     Changed();
+    RootsChanged();
     // The storage is kept for the next Create: a scene load frees and makes some hundreds of
     // entities, and the allocator's work on blocks this size was a good part of it.
     std::unique_ptr<Entity> old = std::move(slots[index].entity);

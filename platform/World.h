@@ -70,6 +70,8 @@ public:
     // or a behaviour added, woken, enabled or disabled. Lists kept between frames (ticking
     // behaviours, cameras, physics objects, canvases) are rebuilt when this has moved on.
     void Changed() { version++; }
+    // Internal: an entity was made or freed, or moved in the hierarchy (the roots may differ).
+    void RootsChanged() { rootsVersion++; }
     uint64_t Version() const { return version; }
     // Active entities with a camera, in creation order (kept until the next change).
     const std::vector<Entity*>& Cameras() const;
@@ -84,6 +86,7 @@ private:
     };
 
     void SetActiveInHierarchy(Entity& e, bool on);
+    const std::vector<int>& RootSlots() const;
     void RebuildLists() const;
     void StepPose(Entity& e);
     void SyncInWorld(Entity& e);
@@ -105,6 +108,11 @@ private:
     mutable std::vector<Behaviour*> tickingList;
     mutable std::vector<Entity*> cameraList;
     mutable std::vector<Entity*> bodyList;  // entities with a physics object
+    // The roots' slots in creation order, rebuilt when rootsVersion has moved on: a scene's
+    // references are looked up by path from a root, some hundreds a load.
+    uint64_t rootsVersion = 1;
+    mutable uint64_t rootsBuiltAt = 0;
+    mutable std::vector<int> rootSlots;
     uint64_t poseStep = 0;
     std::vector<std::unique_ptr<Entity>> spare;  // storage of freed entities, reset
     std::vector<Entity*> subtree;                // Destroy's scratch

@@ -1,5 +1,7 @@
 #include "platform/desktop/MeshLibrary.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 MeshLibrary::~MeshLibrary() {
@@ -78,6 +80,7 @@ bool MeshLibrary::Upload(const std::string& name, const std::vector<MeshPart>& s
     for (const MeshPart& m : source) {
         GpuPart p;
         p.count = static_cast<GLsizei>(m.indices.size());
+        for (const MeshVertex& v : m.vertices) p.reach = std::max(p.reach, std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz));
         p.style = m.style;
         if (!m.style.texture.empty()) {
             auto t = textures.find(m.style.texture);

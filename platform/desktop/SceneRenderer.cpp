@@ -7,8 +7,10 @@
 #include "platform/Game.h"
 #include "platform/desktop/PitchMarkings.h"
 
-// Compiled once per look (LOOK is defined in front). Lit looks but the ball are lit at the
-// vertices: their faces are flat or finely divided, and a pixel then pays for no lighting.
+// Compiled once per look (LOOK is defined in front) with and without fog (FOG): a part wholly
+// nearer than the fog's start draws without it, which leaves its colour exactly the same. Lit
+// looks but the ball are lit at the vertices: their faces are flat or finely divided, and a
+// pixel then pays for no lighting.
 static const char* kMeshVs = R"(
 #define LIT_AT_VERTEX (LOOK == 0 || LOOK == 1 || LOOK == 3 || LOOK == 4 || LOOK == 7)
 layout(location = 0) in vec3 aPos;
@@ -81,7 +83,6 @@ uniform vec3 uCamPos;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uAmbient;
-uniform int uFog;
 uniform float uFogStart;
 uniform float uFogEnd;
 uniform vec3 uFogColor;
@@ -212,11 +213,10 @@ void main() {
 #else
     color *= vLight;
 #endif
-    if (uFog != 0) {
-        float d = length(vWorld - uCamPos);
-        float f = clamp((uFogEnd - d) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0);
-        color = mix(uFogColor, color, f);
-    }
+#if FOG
+    float fogDistance = length(vWorld - uCamPos);
+    color = mix(uFogColor, color, clamp((uFogEnd - fogDistance) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0));
+#endif
     fragColor = vec4(color, alpha);
 }
 )";
@@ -353,9 +353,11 @@ bool SceneRenderer::Init(std::string& error) {
                   PitchMarkings::kHalfWidth, PitchMarkings::kFineRange, PitchMarkings::kCoarseRange, PitchMarkings::kShadeLow,
                   PitchMarkings::kShadeRange);
     for (int look = 0; look < kLooks; look++) {
-        std::string define = "#define LOOK " + std::to_string(look) + "\n";
-        std::string vs = define + kMeshVs, fs = define + field + kMeshFs;
-        if (!programs[look].Build(vs.c_str(), fs.c_str(), error)) return false;
+        for (int fog = 0; fog < 2; fog++) {
+            std::string define = "#define LOOK " + std::to_string(look) + "\n#define FOG " + std::to_string(fog) + "\n";
+            std::string vs = define + kMeshVs, fs = define + field + kMeshFs;
+            if (!programs[look][fog].Build(vs.c_str(), fs.c_str(), error)) return false;
+        }
     }
     std::string skyFs = "#define BELOW_HORIZON " + std::to_string(kBelowHorizon) + "\n" + kSkyFs;
     if (!skyProgram.Build(kSkyVs, skyFs.c_str(), error)) return false;
@@ -392,6 +394,13 @@ const SceneRenderer::Field& SceneRenderer::FieldFor(float sizeX, float sizeZ, fl
 }
 
 static float Length2(float a, float b) { return std::sqrt(a * a + b * b); }
+
+// The most a transform stretches a length.
+static float LargestScale(const Mat4& m) {
+    float most = 0;
+    for (int c = 0; c < 3; c++) most = std::max(most, std::sqrt(m.m[c * 4] * m.m[c * 4] + m.m[c * 4 + 1] * m.m[c * 4 + 1] + m.m[c * 4 + 2] * m.m[c * 4 + 2]));
+    return most;
+}
 
 void SceneRenderer::AddMesh(Game& game, Entity& e) {
     const MeshRenderer& mr = *e.mesh;
@@ -461,7 +470,10 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
             ground = pose.position.y;
             groundFound = true;
         }
-        Item it{&p, {}, distance, mirrored, st.params == PartParams::FieldSize ? &FieldFor(s.x, s.z, st.apron) : nullptr};
+        // the farthest the part reaches from the camera
+        float reach = distance + p.reach * LargestScale(m);
+        bool fogged = game.render.fog && reach > game.render.fogStart;
+        Item it{&p, {}, distance, mirrored, fogged, st.params == PartParams::FieldSize ? &FieldFor(s.x, s.z, st.apron) : nullptr};
         DrawInstance& d = it.instance;
         for (int r = 0; r < 3; r++) {
             for (int c = 0; c < 4; c++) d.row[r][c] = m.m[c * 4 + r];
@@ -549,8 +561,8 @@ void SceneRenderer::SetCulling(int mode) {
     culling = mode;
 }
 
-GlProgram& SceneRenderer::Use(Look look) {
-    GlProgram& p = programs[static_cast<int>(look)];
+GlProgram& SceneRenderer::Use(Look look, bool fogged) {
+    GlProgram& p = programs[static_cast<int>(look)][fogged ? 1 : 0];
     if (current != &p) {
         p.Use();
         current = &p;
@@ -571,9 +583,10 @@ void SceneRenderer::GroupOpaque() {
             g++;
         }
         if (g == opaqueGroups.size()) {
-            opaqueGroups.push_back({it.part, it.mirrored, it.field, 0, 0});
+            opaqueGroups.push_back({it.part, it.mirrored, false, it.field, 0, 0});
             members.emplace_back();
         }
+        opaqueGroups[g].fogged = opaqueGroups[g].fogged || it.fogged;
         members[g].push_back(&it);
     }
     for (size_t g = 0; g < opaqueGroups.size(); g++) {
@@ -590,8 +603,9 @@ void SceneRenderer::GroupSeeThrough() {
     seeGroups.clear();
     for (const Item& it : see) {
         if (seeGroups.empty() || seeGroups.back().part != it.part || seeGroups.back().mirrored != it.mirrored || seeGroups.back().field != it.field) {
-            seeGroups.push_back({it.part, it.mirrored, it.field, instances.size(), 0});
+            seeGroups.push_back({it.part, it.mirrored, false, it.field, instances.size(), 0});
         }
+        seeGroups.back().fogged = seeGroups.back().fogged || it.fogged;
         seeGroups.back().count++;
         instances.push_back(it.instance);
     }
@@ -599,7 +613,7 @@ void SceneRenderer::GroupSeeThrough() {
 
 void SceneRenderer::DrawGroup(const Group& g) {
     const GpuPart& p = *g.part;
-    GlProgram& prog = Use(p.style.look);
+    GlProgram& prog = Use(p.style.look, g.fogged);
     SetCulling(p.style.doubleSided ? 0 : g.mirrored ? 2 : 1);
     glUniform1i(prog.Uniform("uDoubleSided"), p.style.doubleSided ? 1 : 0);
     if (p.texture) glBindTexture(GL_TEXTURE_2D, p.texture);
@@ -651,9 +665,9 @@ void SceneRenderer::UploadDynamic(const Entity& cam) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dynamic.size() * sizeof(MeshVertex)), dynamic.data(), GL_STREAM_DRAW);
 }
 
-void SceneRenderer::DrawDynamic(Look look, size_t first, size_t count) {
+void SceneRenderer::DrawDynamic(Look look, size_t first, size_t count, bool fogged) {
     if (count == 0) return;
-    Use(look);
+    Use(look, fogged);
     SetCulling(0);
     glBindVertexArray(dynVao);
     MeshLibrary::SetPlainInstance();
@@ -694,14 +708,14 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
     const Camera& c = *cam->camera;
     Mat4 viewProj = Mat4::Perspective(c.fieldOfView, aspect, c.nearClip, c.farClip) * Mat4::View(cameraPosition, cameraRotation);
     const RenderSettings& rs = game.render;
-    for (GlProgram& prog : programs) {
+    for (int k = 0; k < kLooks * 2; k++) {
+        GlProgram& prog = programs[k / 2][k % 2];
         prog.Use();
         glUniformMatrix4fv(prog.Uniform("uViewProj"), 1, GL_FALSE, viewProj.m);
         glUniform3f(prog.Uniform("uCamPos"), cameraPosition.x, cameraPosition.y, cameraPosition.z);
         glUniform3f(prog.Uniform("uSunDir"), kSunDir.x, kSunDir.y, kSunDir.z);
         glUniform3f(prog.Uniform("uSunColor"), 0.62f, 0.6f, 0.54f);
         glUniform3f(prog.Uniform("uAmbient"), rs.ambient.r, rs.ambient.g, rs.ambient.b);
-        glUniform1i(prog.Uniform("uFog"), rs.fog ? 1 : 0);
         glUniform1f(prog.Uniform("uFogStart"), rs.fogStart);
         glUniform1f(prog.Uniform("uFogEnd"), rs.fogEnd);
         glUniform3f(prog.Uniform("uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
@@ -730,9 +744,9 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     UploadDynamic(*cam);
-    DrawDynamic(Look::Shadow, 0, shadowVerts);
+    DrawDynamic(Look::Shadow, 0, shadowVerts, rs.fog);
     for (const Group& g : seeGroups) DrawGroup(g);
-    DrawDynamic(Look::Particle, shadowVerts, dynamic.size() - shadowVerts);
+    DrawDynamic(Look::Particle, shadowVerts, dynamic.size() - shadowVerts, rs.fog);
 
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);

@@ -46,12 +46,14 @@ private:
         DrawInstance instance;
         float distance;
         bool mirrored;  // a mirroring scale turns the winding over
+        bool fogged;    // the part reaches past the fog's start
         const Field* field;  // the baked field a pitch part samples, or none
     };
     // Copies of one part drawn by one instanced call.
     struct Group {
         const GpuPart* part;
         bool mirrored;
+        bool fogged;  // some copy reaches past the fog's start
         const Field* field;
         size_t first, count;  // in the instance buffer
     };
@@ -69,16 +71,16 @@ private:
     void GroupSeeThrough();
     void DrawGroup(const Group& g);
     void UploadDynamic(const Entity& cam);
-    void DrawDynamic(Look look, size_t first, size_t count);
+    void DrawDynamic(Look look, size_t first, size_t count, bool fogged);
     void PushQuad(const Vec3& c, const Vec3& du, const Vec3& dv, const Color& col, float shape);
 
     static constexpr int kLooks = 10;
 
-    GlProgram& Use(Look look);
+    GlProgram& Use(Look look, bool fogged);
     void SetCulling(int mode);
 
     MeshLibrary meshes;
-    GlProgram programs[kLooks];  // one per Look
+    GlProgram programs[kLooks][2];  // per Look, without and with fog
     GlProgram* current = nullptr;
     int culling = -1;  // unknown
     GlProgram skyProgram;

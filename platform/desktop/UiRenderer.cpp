@@ -35,6 +35,39 @@ void main() {
 }
 )";
 
+// Most of the UI's pixels are plain rounded boxes and glyphs, each drawn with a program that does
+// only its own work: a software rasteriser runs every line of a program for every pixel.
+static const char* kGlyphFs = R"(
+in vec2 vUv;
+flat in vec4 vColor;
+out vec4 fragColor;
+uniform sampler2D uAtlas;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+}
+)";
+
+// A rounded box (a circle is a square one of full radius): z of the shape holds the right edge
+// of a left-to-right fill, far to the right when it is full.
+static const char* kBoxFs = R"(
+in vec2 vLocal;
+flat in vec2 vHalf;
+flat in vec4 vShape;
+flat in vec2 vExtra;
+flat in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    vec2 p = vLocal;
+    float r = min(vShape.x, min(vHalf.x, vHalf.y));
+    vec2 q = abs(p) - vHalf + r;
+    float d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float feather = vExtra.y;
+    float cover = feather > 0.0 ? 1.0 - smoothstep(-feather, feather, d) : clamp(0.5 - d, 0.0, 1.0);
+    cover *= clamp(vShape.z - p.x, 0.0, 1.0);
+    fragColor = vec4(vColor.rgb * (1.0 + vExtra.x * (-p.y / max(vHalf.y, 1.0))), vColor.a * cover);
+}
+)";
+
 static const char* kUiFs = R"(
 in vec2 vLocal;
 flat in vec2 vHalf;
@@ -169,7 +202,10 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::Init(Log* log, std::string& error) {
-    if (!program.Build(kUiVs, kUiFs, error)) return false;
+    if (!programs[kGeneral].Build(kUiVs, kUiFs, error) || !programs[kBoxes].Build(kUiVs, kBoxFs, error) ||
+        !programs[kGlyphs].Build(kUiVs, kGlyphFs, error)) {
+        return false;
+    }
     shaper.Init(log);
     atlas.Init();
     for (int shape : {kHeart, kStar, kLock}) icons[shape] = atlas.Keep(IconField(shape), kIconSize);
@@ -202,6 +238,14 @@ void UiRenderer::Shape(const Rect& r, const Color& c, int shape, float radius, f
     // an icon's distance field: its cell, kIconReach half sizes each way
     const AtlasGlyph* icon = shape == kHeart || shape == kStar || shape == kLock ? &icons[shape] : nullptr;
     float half = std::max(std::min(hw, hh), 1e-3f) * kIconReach;
+    // plain boxes and round circles take the box program, which finds a left-to-right fill's
+    // edge in the fill
+    int program = kGeneral;
+    if (fillMode != 2 && (shape == kBox || (shape == kCircle && hw == hh))) {
+        program = kBoxes;
+        if (shape == kCircle) radius = hw;
+        fill = fillMode == 1 ? -hw + 2 * hw * fill + 0.5f : 1e6f;
+    }
     Vertex q[4];
     for (int i = 0; i < 4; i++) {
         float lx = sx[i] * (hw + pad), ly = sy[i] * (hh + pad);
@@ -213,7 +257,12 @@ void UiRenderer::Shape(const Rect& r, const Color& c, int shape, float radius, f
         q[i] = {cx + lx, cy + ly, lx, ly, hw, hh, radius, static_cast<float>(shape), fill, static_cast<float>(fillMode),
                 gradient, feather, u, v, c.r, c.g, c.b, c.a};
     }
+    PushQuad(q, program);
+}
+
+void UiRenderer::PushQuad(const Vertex (&q)[4], int program) {
     for (int k : {0, 1, 2, 0, 2, 3}) vertices.push_back(q[k]);
+    quads.push_back({program, q[0].x, q[0].y, q[2].x, q[2].y});
 }
 
 void UiRenderer::Glyph(float x, float y, float w, float h, const AtlasGlyph& g, const Color& c) {
@@ -221,7 +270,7 @@ void UiRenderer::Glyph(float x, float y, float w, float h, const AtlasGlyph& g, 
     const float u[4] = {g.u0, g.u1, g.u1, g.u0}, v[4] = {g.v0, g.v0, g.v1, g.v1};
     Vertex q[4];
     for (int i = 0; i < 4; i++) q[i] = {px[i], py[i], 0, 0, w / 2, h / 2, 0, static_cast<float>(kGlyph), 1, 0, 0, 0, u[i], v[i], c.r, c.g, c.b, c.a};
-    for (int k : {0, 1, 2, 0, 2, 3}) vertices.push_back(q[k]);
+    PushQuad(q, kGlyphs);
 }
 
 // The sprite names select a look; any other name is a rounded panel.
@@ -357,13 +406,65 @@ Rect UiRenderer::ClipOf(const Entity& e) const {
     return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
 }
 
+static bool Overlap(const UiRenderer::Quad& a, float x0, float y0, float x1, float y1) {
+    return a.x0 < x1 && x0 < a.x1 && a.y0 < y1 && y0 < a.y1;
+}
+
+// A quad goes into the first batch of its program after every batch it overlaps, so whatever it
+// covers is still drawn before it and whatever covers it after; quads that overlap nothing
+// between them share a draw.
+void UiRenderer::Batch() {
+    batches.clear();
+    for (size_t i = 0; i < quads.size(); i++) {
+        const Quad& q = quads[i];
+        int last = -1;
+        for (int k = static_cast<int>(batches.size()) - 1; k >= 0 && last < 0; k--) {
+            const QuadBatch& b = batches[static_cast<size_t>(k)];
+            if (!Overlap(q, b.x0, b.y0, b.x1, b.y1)) continue;
+            for (uint32_t m : b.quads) {
+                if (Overlap(q, quads[m].x0, quads[m].y0, quads[m].x1, quads[m].y1)) {
+                    last = k;
+                    break;
+                }
+            }
+        }
+        int into = -1;
+        if (last >= 0 && batches[static_cast<size_t>(last)].program == q.program) into = last;
+        for (size_t k = static_cast<size_t>(last + 1); into < 0 && k < batches.size(); k++) {
+            if (batches[k].program == q.program) into = static_cast<int>(k);
+        }
+        if (into < 0) {
+            into = static_cast<int>(batches.size());
+            batches.push_back({q.program, q.x0, q.y0, q.x1, q.y1, {}});
+        }
+        QuadBatch& b = batches[static_cast<size_t>(into)];
+        b.x0 = std::min(b.x0, q.x0);
+        b.y0 = std::min(b.y0, q.y0);
+        b.x1 = std::max(b.x1, q.x1);
+        b.y1 = std::max(b.y1, q.y1);
+        b.quads.push_back(static_cast<uint32_t>(i));
+    }
+}
+
 void UiRenderer::Flush() {
     if (vertices.empty()) return;
+    Batch();
+    ordered.clear();
+    for (const QuadBatch& b : batches) {
+        for (uint32_t m : b.quads) ordered.insert(ordered.end(), vertices.begin() + m * 6, vertices.begin() + m * 6 + 6);
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices.size()));
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered.size() * sizeof(Vertex)), ordered.data(), GL_STREAM_DRAW);
+    GLint first = 0;
+    for (const QuadBatch& b : batches) {
+        programs[b.program].Use();
+        GLsizei count = static_cast<GLsizei>(b.quads.size() * 6);
+        glDrawArrays(GL_TRIANGLES, first, count);
+        first += count;
+        drawCalls++;
+    }
     vertices.clear();
-    drawCalls++;
+    quads.clear();
 }
 
 void UiRenderer::Draw(Game& game, int w, int h) {
@@ -383,10 +484,12 @@ void UiRenderer::Draw(Game& game, int w, int h) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    program.Use();
     Mat4 proj = Mat4::Ortho(0, static_cast<float>(w), static_cast<float>(h), 0);
-    glUniformMatrix4fv(program.Uniform("uProj"), 1, GL_FALSE, proj.m);
-    glUniform1i(program.Uniform("uAtlas"), 0);
+    for (GlProgram& program : programs) {
+        program.Use();
+        glUniformMatrix4fv(program.Uniform("uProj"), 1, GL_FALSE, proj.m);
+        glUniform1i(program.Uniform("uAtlas"), 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, atlas.Texture());
     glBindVertexArray(vao);

@@ -1,8 +1,9 @@
 #pragma once
 // Draws the widget tree as the game's UI: a small batcher of signed-distance shapes (rounded
-// panels, pills, circles, hearts, coins, stars, locks, fills) and glyphs from the atlas, one
-// draw call per clip rectangle. The hearts, stars and locks are distance fields made once and
-// kept in the atlas.
+// panels, pills, circles, hearts, coins, stars, locks, fills) and glyphs from the atlas. Boxes,
+// glyphs and the other shapes each have a program of their own; within a clip rectangle the
+// quads that do not overlap are reordered into as few draws as the programs allow. The hearts,
+// stars and locks are distance fields made once and kept in the atlas.
 
 #include <string>
 #include <vector>
@@ -34,6 +35,12 @@ public:
     TextShaper& Shaper() { return shaper; }
     int DrawCalls() const { return drawCalls; }
 
+    enum Program { kGeneral = 0, kBoxes = 1, kGlyphs = 2 };
+    struct Quad {
+        int program;
+        float x0, y0, x1, y1;  // the pixels it may touch
+    };
+
 private:
     struct Vertex {
         float x, y;
@@ -56,11 +63,23 @@ private:
     void Glyph(float x, float y, float w, float h, const AtlasGlyph& g, const Color& c);
     Rect ToPixels(const Rect& r) const { return {r.x * kx, r.y * ky, r.w * kx, r.h * ky}; }
     Rect ClipOf(const Entity& e) const;
+    void PushQuad(const Vertex (&q)[4], int program);
+    void Batch();
     void Flush();
 
-    GlProgram program;
+    // Quads of one program drawn by one call, in the order they came.
+    struct QuadBatch {
+        int program;
+        float x0, y0, x1, y1;  // around its quads
+        std::vector<uint32_t> quads;
+    };
+
+    GlProgram programs[3];  // by Program
     GLuint vao = 0, vbo = 0;
-    std::vector<Vertex> vertices;
+    std::vector<Vertex> vertices;  // six a quad
+    std::vector<Quad> quads;
+    std::vector<QuadBatch> batches;
+    std::vector<Vertex> ordered;  // the vertices batch by batch
     TextShaper shaper;
     GlyphAtlas atlas;
     AtlasGlyph icons[7];  // by shape: the distance fields kept in the atlas

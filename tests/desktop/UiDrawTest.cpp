@@ -93,3 +93,30 @@ TEST_F(UiDrawTest, AButtonLooksPressedAndGreyedOut) {
     EXPECT_LT(std::abs(off.r - off.g) + std::abs(off.g - off.b), 12) << "disabled is grey";
     EXPECT_TRUE(At(150, 498).Diff(kBackground) < 20 && At(150, 603).Diff(kBackground) > 30) << "a lip under the face";
 }
+
+// Boxes and glyphs draw with programs of their own and the quads are regrouped by program; what
+// overlaps keeps its order, and widgets side by side share draws.
+TEST_F(UiDrawTest, OverlappingWidgetsKeepTheirOrderAndTheRestShareDraws) {
+    std::string widgets = R"([{ "name": "Under", "widget": { "kind": "text", "rect": [100, 200, 520, 200], "fontSize": 90,
+                                 "text": "MMMM", "color": [0, 1, 0, 1] } },
+                               { "name": "Cover", "widget": { "kind": "panel", "rect": [100, 200, 520, 200], "color": [1, 0, 0, 1] } },
+                               { "name": "Over", "widget": { "kind": "text", "rect": [100, 200, 520, 200], "fontSize": 40,
+                                 "text": "ii", "color": [1, 1, 1, 1] } })";
+    for (int i = 0; i < 6; i++) {
+        std::string y = std::to_string(500 + i * 110);
+        widgets += R"(, { "name": "Row)" + std::to_string(i) + R"(", "widget": { "kind": "panel", "sprite": "rounded", "rect": [60, )" + y +
+                   R"(, 600, 90], "color": [0.2, 0.3, 0.8, 1], "text": "Row", "fontSize": 40 } })";
+    }
+    StartUi(widgets + "]");
+    if (!renderer->Ui().Shaper().Ready()) GTEST_SKIP() << "no fonts installed";
+    Draw();
+    auto green = [](Rgb p) { return p.g > 120 && p.r < 100; };
+    auto red = [](Rgb p) { return p.r > 200 && p.g < 60 && p.b < 60; };
+    auto white = [](Rgb p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+    EXPECT_EQ(Count(100, 200, 620, 400, green), 0) << "the panel covers the text drawn before it";
+    EXPECT_GT(Count(100, 200, 620, 400, red), 20000);
+    EXPECT_GT(Count(100, 200, 620, 400, white), 150) << "the text drawn after the panel shows on it";
+    for (int i = 0; i < 6; i++) EXPECT_GT(Count(60, 500 + i * 110, 660, 590 + i * 110, white), 200) << "row " << i << "'s text";
+    // the background and the rows' boxes, their texts, the cover, the text over it
+    EXPECT_LE(renderer->Ui().DrawCalls(), 4);
+}

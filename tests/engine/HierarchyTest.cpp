@@ -1,5 +1,6 @@
 // Finding entities, the transform hierarchy, rotations and seeded random numbers.
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <set>
@@ -48,6 +49,43 @@ TEST_F(HierarchyTest, FindSeesActiveEntitiesAndFindPathSeesAll) {
     game->Destroy(*root);
     EXPECT_EQ(game->world.FindWithTag("Team"), nullptr) << "a dying entity is not found";
     EXPECT_EQ(Path("Root"), nullptr);
+}
+
+// Paths from a root follow the roots as they come and go: made, re-parented either way,
+// destroyed; the first root of a name in creation order wins.
+TEST_F(HierarchyTest, PathsFollowTheRootsAsTheyChange) {
+    WriteScene("Main", R"([ { "name": "A", "children": [ { "name": "Leaf" } ] } ])");
+    Boot();
+    World& w = game->world;
+    Entity* a = Path("A");
+    Entity* aLeaf = Path("A/Leaf");
+    ASSERT_NE(aLeaf, nullptr);
+
+    Entity* b = w.Create("B");
+    Entity* bLeaf = w.Create("Leaf", b);
+    EXPECT_EQ(Path("B/Leaf"), bLeaf) << "a root made after the last lookup";
+
+    Entity* second = w.Create("A");
+    Entity* secondLeaf = w.Create("Leaf", second);
+    EXPECT_EQ(Path("A/Leaf"), aLeaf) << "the first A in creation order answers";
+
+    b->SetParent(a);
+    EXPECT_EQ(Path("B/Leaf"), nullptr) << "no longer a root";
+    EXPECT_EQ(Path("A/B/Leaf"), bLeaf);
+    b->SetParent(nullptr);
+    EXPECT_EQ(Path("B/Leaf"), bLeaf) << "a root again";
+    Entity* cup = w.Create("Cup", a);
+    Entity* handle = w.Create("Handle", cup);
+    EXPECT_EQ(Path("Cup/Handle"), nullptr);
+    cup->SetParent(nullptr);
+    EXPECT_EQ(Path("Cup/Handle"), handle) << "a child made a root";
+
+    game->Destroy(*a);
+    w.FlushDestroyed();
+    EXPECT_EQ(Path("A/Leaf"), secondLeaf) << "the first A is gone";
+    std::vector<Entity*> roots = w.Roots();
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), b), 1);
+    EXPECT_EQ(std::count(roots.begin(), roots.end(), second), 1);
 }
 
 TEST_F(HierarchyTest, TransformsComposeThroughARotatedScaledParent) {
