@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -87,24 +88,45 @@ BENCHMARK(BM_ProfileWriteTimerEveryFrame)->UseManualTime()->Iterations(1200)->Un
 // 100,000 frames, one write each, the rest of the frame spent elsewhere (100 us here), and a
 // scene load every 600 frames (ten seconds of play), where the game starts the log over. The
 // load's own cost is not a write's and is left out.
+// Each write over 1 ms is put down to what the thread's own counters say happened during it
+// (read outside the timed span): taken off the processor (slow_preempted), waiting in the
+// kernel for a file or a lock (slow_blocked), page faults (slow_faulted), or none of these.
 void BM_ProfileWritesOnePerFrame(benchmark::State& state) {
     BenchDir dir;
     ProfileStore store(dir.path + "/profile.db");
     Fill(store);
     std::vector<double> micros;
     int frame = 0;
+    int preempted = 0, blocked = 0, faulted = 0, unexplained = 0;
     for (auto _ : state) {
+        rusage before{}, after{};
+        getrusage(RUSAGE_THREAD, &before);
         auto start = std::chrono::steady_clock::now();
         SetTimer(store, frame++);
         auto end = std::chrono::steady_clock::now();
+        getrusage(RUSAGE_THREAD, &after);
         state.SetIterationTime(std::chrono::duration<double>(end - start).count());
-        micros.push_back(std::chrono::duration<double, std::micro>(end - start).count());
+        double us = std::chrono::duration<double, std::micro>(end - start).count();
+        micros.push_back(us);
+        if (us > 1000) {
+            bool p = after.ru_nivcsw > before.ru_nivcsw;
+            bool b = after.ru_nvcsw > before.ru_nvcsw;
+            bool f = after.ru_minflt + after.ru_majflt > before.ru_minflt + before.ru_majflt;
+            preempted += p;
+            blocked += b;
+            faulted += f;
+            unexplained += !p && !b && !f;
+        }
         std::this_thread::sleep_for(std::chrono::microseconds(100));
         if (frame % 600 == 0) store.RestartLog(false);
     }
     ReportCalls(state, micros);
     state.counters["lock_waits"] = store.LockWaits();
     state.counters["over_1ms"] = double(std::count_if(micros.begin(), micros.end(), [](double us) { return us > 1000; }));
+    state.counters["slow_preempted"] = preempted;
+    state.counters["slow_blocked"] = blocked;
+    state.counters["slow_faulted"] = faulted;
+    state.counters["slow_unexplained"] = unexplained;
 }
 BENCHMARK(BM_ProfileWritesOnePerFrame)->UseManualTime()->Iterations(100000)->Unit(benchmark::kMicrosecond);
 

@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -569,6 +570,12 @@ void ProfileStore::StopCheckpointer() {
 }
 
 void ProfileStore::CheckpointLoop() {
+    // Background work at the lowest priority (on Linux this sets this thread's alone): when it
+    // wakes, on its timer or at the writes' count, it waits for the processor instead of
+    // taking it from the frame thread in the middle of a write (which made the rare write over
+    // a millisecond where both shared a core). Of the locks a write takes it holds only the
+    // writes' counter's, for a moment.
+    setpriority(PRIO_PROCESS, 0, 19);
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
         wake.wait_for(lock, std::chrono::seconds(1),

@@ -357,18 +357,25 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
     return {};
 }
 
-std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name) {
-    if (name == "sphere") return {Primitive([](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 1, 10, 5); })};
-    if (name == "capsule") return {Primitive([](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, 8, 3); })};
-    if (name == "cylinder") return {Primitive([](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, 10, true); })};
-    if (name == "head") return Head(10, 5);
+std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int level) {
+    if (level < 1 || level > 2) return {};
+    bool tiny = level == 2;
+    if (name == "sphere") return {Primitive([tiny](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 1, tiny ? 6 : 10, tiny ? 3 : 5); })};
+    if (name == "capsule") return {Primitive([tiny](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, tiny ? 6 : 8, tiny ? 2 : 3); })};
+    if (name == "cylinder") return {Primitive([tiny](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, tiny ? 6 : 10, true); })};
+    if (name == "head") return tiny ? Head(8, 4) : Head(10, 5);
     if (name == "ball") {
         MeshBuilder b(Look::Ball);
         b.SetColor(kWhite);
-        b.Capsule({0, 0, 0}, 0.5f, 1, 12, 6);
+        b.Capsule({0, 0, 0}, 0.5f, 1, tiny ? 8 : 12, tiny ? 4 : 6);
         return {b.Finish()};
     }
     return {};
+}
+
+Vec3 MeshBuilder::Across(const std::string& name) {
+    if (name == "capsule" || name == "cylinder") return {1, 0, 1};
+    return {1, 1, 1};
 }
 
 const std::vector<std::string>& MeshBuilder::Names() {
@@ -391,18 +398,23 @@ bool MeshBuilder::BuildAll(std::vector<BuiltMesh>& out, std::string& error) {
                 return false;
             }
         }
-        // the coarse version stands in for the fine one: the same parts, drawn the same way
-        if (!coarse.empty() && coarse.size() != parts.size()) {
-            error = "mesh '" + name + "': its coarse version has other parts";
-            return false;
-        }
-        for (size_t i = 0; i < coarse.size(); i++) {
-            if (!ValidatePart(coarse[i], error) || coarse[i].style.look != parts[i].style.look) {
-                error = "mesh '" + name + "' coarse part " + std::to_string(i) + ": " + (error.empty() ? "another look" : error);
+        // a coarse version stands in for the fine one: the same parts, drawn the same way
+        std::vector<MeshPart> tiny = BuildCoarse(name, 2);
+        for (const std::vector<MeshPart>* version : {&coarse, &tiny}) {
+            const char* which = version == &coarse ? "coarse" : "tiny";
+            if (!version->empty() && version->size() != parts.size()) {
+                error = "mesh '" + name + "': its " + which + " version has other parts";
                 return false;
             }
+            for (size_t i = 0; i < version->size(); i++) {
+                const MeshPart& p = (*version)[i];
+                if (!ValidatePart(p, error) || p.style.look != parts[i].style.look) {
+                    error = "mesh '" + name + "' " + which + " part " + std::to_string(i) + ": " + (error.empty() ? "another look" : error);
+                    return false;
+                }
+            }
         }
-        out.push_back({name, std::move(parts), std::move(coarse)});
+        out.push_back({name, std::move(parts), std::move(coarse), std::move(tiny), Across(name)});
     }
     return true;
 }

@@ -82,14 +82,19 @@ class MeshBuilder {
 public:
     // The parts of a named mesh; empty for an unknown name.
     static std::vector<MeshPart> Build(const std::string& name);
-    // Fewer triangles for the same mesh where it shows small on screen; empty when the mesh
-    // has no coarser version.
-    static std::vector<MeshPart> BuildCoarse(const std::string& name);
+    // Fewer triangles for the same mesh where it shows small on screen: level 1 where it is under
+    // 24 pixels across, 2 under 12 (its silhouette then differs from the fine one's by under a
+    // pixel); empty when the mesh has no version that coarse.
+    static std::vector<MeshPart> BuildCoarse(const std::string& name, int level = 1);
+    // Which of the entity's scales make a mesh's width across, where its coarse versions are
+    // judged: a capsule or cylinder is as fine as it is thick, whatever its length.
+    static Vec3 Across(const std::string& name);
     static const std::vector<std::string>& Names();
     // Every named mesh, each part checked with ValidatePart. False with the first fault.
     struct BuiltMesh {
         std::string name;
-        std::vector<MeshPart> parts, coarse;
+        std::vector<MeshPart> parts, coarse, tiny;  // tiny: the coarse version of level 2
+        Vec3 across;
     };
     static bool BuildAll(std::vector<BuiltMesh>& out, std::string& error);
 

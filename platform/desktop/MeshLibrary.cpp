@@ -5,7 +5,7 @@
 #include <cstddef>
 
 MeshLibrary::~MeshLibrary() {
-    for (auto* all : {&meshes, &coarseMeshes}) {
+    for (auto* all : {&meshes, &coarseMeshes[0], &coarseMeshes[1]}) {
         for (auto& [name, parts] : *all) {
             for (GpuPart& p : parts) {
                 glDeleteBuffers(1, &p.vbo);
@@ -69,7 +69,9 @@ bool MeshLibrary::Init(const std::map<std::string, GLuint>& textures, std::strin
     if (!MeshBuilder::BuildAll(built, error)) return false;
     for (const MeshBuilder::BuiltMesh& m : built) {
         if (!Upload(m.name, m.parts, textures, meshes[m.name], error)) return false;
-        if (!m.coarse.empty() && !Upload(m.name, m.coarse, textures, coarseMeshes[m.name], error)) return false;
+        if (!m.coarse.empty() && !Upload(m.name, m.coarse, textures, coarseMeshes[0][m.name], error)) return false;
+        if (!m.tiny.empty() && !Upload(m.name, m.tiny, textures, coarseMeshes[1][m.name], error)) return false;
+        across[m.name] = m.across;
     }
     glBindVertexArray(0);
     return true;
@@ -104,11 +106,16 @@ bool MeshLibrary::Upload(const std::string& name, const std::vector<MeshPart>& s
     return true;
 }
 
-const std::vector<GpuPart>* MeshLibrary::Find(const std::string& name, bool coarse) const {
-    if (coarse) {
-        auto c = coarseMeshes.find(name);
-        if (c != coarseMeshes.end()) return &c->second;
+const std::vector<GpuPart>* MeshLibrary::Find(const std::string& name, int level) const {
+    for (int l = std::min(level, 2); l >= 1; l--) {
+        auto c = coarseMeshes[l - 1].find(name);
+        if (c != coarseMeshes[l - 1].end()) return &c->second;
     }
     auto it = meshes.find(name);
     return it == meshes.end() ? nullptr : &it->second;
+}
+
+Vec3 MeshLibrary::Across(const std::string& name) const {
+    auto it = across.find(name);
+    return it == across.end() ? Vec3{1, 1, 1} : it->second;
 }

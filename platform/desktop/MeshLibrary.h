@@ -39,8 +39,11 @@ public:
     // textures: the renderer's textures by name, for the parts that sample one. False with the
     // fault of a mesh that fails ValidatePart.
     bool Init(const std::map<std::string, GLuint>& textures, std::string& error);
-    // Null for a name MeshBuilder does not know. coarse: its coarse version where it has one.
-    const std::vector<GpuPart>* Find(const std::string& name, bool coarse = false) const;
+    // Null for a name MeshBuilder does not know. level: its coarse version of that level
+    // (MeshBuilder::BuildCoarse), or the finest coarser one it has, or the fine one.
+    const std::vector<GpuPart>* Find(const std::string& name, int level = 0) const;
+    // MeshBuilder::Across of the mesh; (1, 1, 1) for a name it does not know.
+    Vec3 Across(const std::string& name) const;
 
     // Vertex layout of MeshVertex on the bound VAO and VBO.
     static void SetVertexLayout();
@@ -54,5 +57,6 @@ private:
     bool Upload(const std::string& name, const std::vector<MeshPart>& source, const std::map<std::string, GLuint>& textures,
                 std::vector<GpuPart>& parts, std::string& error);
 
-    std::map<std::string, std::vector<GpuPart>> meshes, coarseMeshes;
+    std::map<std::string, std::vector<GpuPart>> meshes, coarseMeshes[2];  // coarse levels 1 and 2
+    std::map<std::string, Vec3> across;
 };

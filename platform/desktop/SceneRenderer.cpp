@@ -223,7 +223,7 @@ void main() {
 
 // The sky is a grid over the screen, coloured at its corners: a smooth gradient needs no work per
 // pixel but the horizon's edge. Drawn last, at the far plane, where nothing else drew.
-static constexpr int kSkyColumns = 12, kSkyRows = 32;
+static constexpr int kSkyColumns = 6, kSkyRows = 16;
 
 static const char* kSkyVs = R"(
 out vec3 vColor;
@@ -340,7 +340,7 @@ static GLuint RepeatingTexture(int w, int h, const std::vector<uint8_t>& px) {
     glBindTexture(GL_TEXTURE_2D, t);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -423,11 +423,13 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
     Pose pose = game.motion.At(e, stepShare);
     const Vec3 s = pose.scale;
     float distance = (pose.position - cameraPosition).Length();
-    // a mesh spans at most its largest scale; below a dozen pixels across the coarse version
-    // differs from the fine one by under a pixel
-    float extent = std::max({std::fabs(s.x), std::fabs(s.y), std::fabs(s.z)});
-    bool small = extent * pixelsPerUnit < kCoarseBelowPixels * std::max(distance, 1e-3f);
-    const std::vector<GpuPart>* parts = meshes.Find(mr.mesh, small);
+    // the coarse versions differ from the fine one by under a pixel where the mesh is that thin
+    // on screen
+    Vec3 w = meshes.Across(mr.mesh);
+    float across = std::max({std::fabs(s.x) * w.x, std::fabs(s.y) * w.y, std::fabs(s.z) * w.z}) * pixelsPerUnit;
+    float far = std::max(distance, 1e-3f);
+    int level = across < kTinyBelowPixels * far ? 2 : across < kCoarseBelowPixels * far ? 1 : 0;
+    const std::vector<GpuPart>* parts = meshes.Find(mr.mesh, level);
     if (!parts) {
         if (warned.insert(mr.mesh).second) game.log.Info("render: no mesh '" + mr.mesh + "'; drawn as a magenta box");
         parts = meshes.Find("box");

@@ -98,7 +98,7 @@ private:
     std::set<std::string> warned;
     Vec3 cameraPosition;
     Quat cameraRotation;
-    static constexpr float kCoarseBelowPixels = 24;  // across, of a mesh's largest scale
+    static constexpr float kCoarseBelowPixels = 24, kTinyBelowPixels = 12;  // across (MeshBuilder::Across)
     float pixelsPerUnit = 1;  // on screen, of a length one unit away across the view
     float stepShare = 0;  // of the physics step the clock has run past the last one
     float ground = 0;

@@ -197,6 +197,7 @@ static float SweepOf(float fill) {
 }
 
 UiRenderer::~UiRenderer() {
+    if (glyphSampler) glDeleteSamplers(1, &glyphSampler);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (vao) glDeleteVertexArrays(1, &vao);
 }
@@ -209,6 +210,12 @@ bool UiRenderer::Init(Log* log, std::string& error) {
     shaper.Init(log);
     atlas.Init();
     for (int shape : {kHeart, kStar, kLock}) icons[shape] = atlas.Keep(IconField(shape), kIconSize);
+    // glyphs lie on whole pixels, texel for pixel: the nearest texel is the filtered value
+    glGenSamplers(1, &glyphSampler);
+    glSamplerParameteri(glyphSampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(glyphSampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(glyphSampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(glyphSampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenVertexArrays(1, &vao);
     glBindVertexArray(vao);
     glGenBuffers(1, &vbo);
@@ -324,7 +331,8 @@ void UiRenderer::Text(const Widget& w, const Rect& r, const Color& c, float padd
     int ipx = static_cast<int>(std::lround(px));
     float lineHeight = px * 1.3f;
     float top = r.y + (r.h - lineHeight * static_cast<float>(lines.size())) / 2;
-    float shadow = std::max(1.0f, px * 0.06f);
+    // whole pixels, so every glyph's texels fall on pixels and read unfiltered
+    float shadow = std::max(1.0f, std::round(px * 0.06f));
     for (size_t i = 0; i < lines.size(); i++) {
         const ShapedLine& line = lines[i];
         float boxHeight = (line.ascent + line.descent) * px;
@@ -458,11 +466,13 @@ void UiRenderer::Flush() {
     GLint first = 0;
     for (const QuadBatch& b : batches) {
         programs[b.program].Use();
+        glBindSampler(0, b.program == kGlyphs ? glyphSampler : 0);
         GLsizei count = static_cast<GLsizei>(b.quads.size() * 6);
         glDrawArrays(GL_TRIANGLES, first, count);
         first += count;
         drawCalls++;
     }
+    glBindSampler(0, 0);
     vertices.clear();
     quads.clear();
 }

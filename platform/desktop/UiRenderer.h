@@ -76,6 +76,7 @@ private:
 
     GlProgram programs[3];  // by Program
     GLuint vao = 0, vbo = 0;
+    GLuint glyphSampler = 0;
     std::vector<Vertex> vertices;  // six a quad
     std::vector<Quad> quads;
     std::vector<QuadBatch> batches;

@@ -21,15 +21,17 @@ TEST(MeshDataTest, EveryNamedMeshIsDrawableAsItsPartsSay) {
     ASSERT_TRUE(MeshBuilder::BuildAll(all, error)) << error;
     ASSERT_EQ(all.size(), MeshBuilder::Names().size());
     for (const MeshBuilder::BuiltMesh& m : all) {
-        for (const std::vector<MeshPart>* version : {&m.parts, &m.coarse}) {
-            for (const MeshPart& p : *version) EXPECT_TRUE(ValidatePart(p, error)) << m.name << ": " << error;
+        size_t finer = 0;
+        for (const std::vector<MeshPart>* version : {&m.parts, &m.coarse, &m.tiny}) {
+            size_t indices = 0;
+            for (const MeshPart& p : *version) {
+                EXPECT_TRUE(ValidatePart(p, error)) << m.name << ": " << error;
+                indices += p.indices.size();
+            }
+            if (version != &m.parts && !version->empty()) EXPECT_LT(indices, finer) << m.name << ": each coarser version has fewer triangles";
+            if (!version->empty()) finer = indices;
         }
-        if (!m.coarse.empty()) {
-            size_t fine = 0, coarse = 0;
-            for (const MeshPart& p : m.parts) fine += p.indices.size();
-            for (const MeshPart& p : m.coarse) coarse += p.indices.size();
-            EXPECT_LT(coarse, fine) << m.name << "'s coarse version has fewer triangles";
-        }
+        EXPECT_TRUE(m.tiny.empty() || !m.coarse.empty()) << m.name;
     }
     EXPECT_TRUE(MeshBuilder::Build("no-such-mesh").empty());
 }
