@@ -316,8 +316,9 @@ struct ContentCache {
     }
 };
 
+// Never destroyed: nothing needs it at exit, and freeing it would be work at the end of every run.
 ContentCache& Cache() {
-    static ContentCache cache;
+    static ContentCache& cache = *new ContentCache;
     return cache;
 }
 
