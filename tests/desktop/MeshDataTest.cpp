@@ -28,7 +28,9 @@ TEST(MeshDataTest, EveryNamedMeshIsDrawableAsItsPartsSay) {
                 EXPECT_TRUE(ValidatePart(p, error)) << m.name << ": " << error;
                 indices += p.indices.size();
             }
-            if (version != &m.parts && !version->empty()) EXPECT_LT(indices, finer) << m.name << ": each coarser version has fewer triangles";
+            if (version != &m.parts && !version->empty()) {
+                EXPECT_LT(indices, finer) << m.name << ": each coarser version has fewer triangles";
+            }
             if (!version->empty()) finer = indices;
         }
         EXPECT_TRUE(m.tiny.empty() || !m.coarse.empty()) << m.name;
