@@ -106,6 +106,42 @@ Vec3 Entity::Position() const {
     return position + rotation * Scale(scale, localPosition);
 }
 
+// Position, Rotation and LossyScale in one walk of the chain, with the same operations in the
+// same order as each of them, so bit for bit the same.
+void Entity::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
+    constexpr int kMaxDepth = 32;
+    const Entity* chain[kMaxDepth];
+    int n = 0;
+    for (const Entity* at = Parent(); at; at = at->Parent()) {
+        if (n == kMaxDepth) {
+            position = Position();
+            rotation = Rotation();
+            scale = LossyScale();
+            return;
+        }
+        chain[n++] = at;
+    }
+    if (n == 0) {
+        position = localPosition;
+        rotation = localRotation;
+        scale = localScale;
+        return;
+    }
+    const Entity* root = chain[n - 1];
+    Vec3 p = root->localPosition;
+    Quat r = root->localRotation;
+    Vec3 s = root->localScale;
+    for (int i = n - 2; i >= 0; i--) {
+        const Entity& c = *chain[i];
+        p = p + r * Scale(s, c.localPosition);
+        r = r * c.localRotation;
+        s = Scale(s, c.localScale);
+    }
+    position = p + r * Scale(s, localPosition);
+    rotation = r * localRotation;
+    scale = Scale(s, localScale);
+}
+
 Vec3 Entity::TransformPoint(const Vec3& local) const {
     return Position() + Rotation() * Scale(LossyScale(), local);
 }

@@ -52,6 +52,7 @@ public:
     Vec3 EulerAngles() const { return Rotation().EulerAngles(); }
     void SetEulerAngles(const Vec3& deg) { SetRotation(Quat::Euler(deg)); }
     Vec3 LossyScale() const;
+    void WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const;  // the three at once
     Vec3 Forward() const { return Rotation() * kVecForward; }
     Vec3 Right() const { return Rotation() * kVecRight; }
     Vec3 Up() const { return Rotation() * kVecUp; }

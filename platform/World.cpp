@@ -24,7 +24,7 @@ Entity* World::Create(const std::string& name, Entity* parent) {
         s.entity = std::move(spare.back());  // a freed entity's storage, already a fresh Entity
         spare.pop_back();
     } else {
-        s.entity = std::make_unique<Entity>();
+        s.entity = std::unique_ptr<Entity>(new Entity);
     }
     Entity* e = s.entity.get();
     e->world = this;
@@ -66,9 +66,7 @@ void World::AttachPhysics(Entity& e) {
         return;
     }
     BodyDesc body = e.body ? *e.body : BodyDesc{};
-    e.pushedPosition = e.Position();
-    e.pushedRotation = e.Rotation();
-    e.pushedScale = e.LossyScale();
+    e.WorldPose(e.pushedPosition, e.pushedRotation, e.pushedScale);
     e.physicsHandle = physics.AddObject(e.id.index, body, *e.collider, e.pushedPosition, e.pushedRotation, e.pushedScale);
     e.physicsKind = body.kind;
     Changed();
@@ -119,17 +117,6 @@ void World::WakeBehaviour(Behaviour& b) {
     if (b.enabled && b.entity->ActiveInHierarchy()) {
         b.OnEnable();
     }
-}
-
-Entity* World::Get(EntityId id) const {
-    if (id.index < 0 || id.index >= static_cast<int>(slots.size())) {
-        return nullptr;
-    }
-    const Slot& s = slots[id.index];
-    if (!s.entity || s.generation != id.generation) {
-        return nullptr;
-    }
-    return s.entity.get();
 }
 
 Entity* World::Find(const std::string& name) const {
@@ -274,8 +261,10 @@ void World::Free(Entity& e) {
     // The storage is kept for the next Create: a scene load frees and makes some hundreds of
     // entities, and the allocator's work on blocks this size was a good part of it.
     std::unique_ptr<Entity> old = std::move(slots[index].entity);
+    // Default-initialised, not value-initialised: every member has its own initialiser, and
+    // zeroing the whole object first (as Entity() would) was a good part of the teardown.
     old->~Entity();
-    new (old.get()) Entity();
+    new (old.get()) Entity;
     spare.push_back(std::move(old));
     slots[index].generation++;
     live--;

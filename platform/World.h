@@ -35,7 +35,11 @@ public:
     // Wakes every entity created since BeginBuild: Awake and OnEnable, parents first.
     void FinishBuild();
 
-    Entity* Get(EntityId id) const;
+    Entity* Get(EntityId id) const {  // inline: the hierarchy's walks ask it for every child
+        if (id.index < 0 || id.index >= static_cast<int>(slots.size())) return nullptr;
+        const Slot& s = slots[id.index];
+        return s.entity && s.generation == id.generation ? s.entity.get() : nullptr;
+    }
     Entity* Get(const EntityRef& ref) const { return Get(ref.id); }
     // The first active entity with this name or tag, in creation order.
     Entity* Find(const std::string& name) const;

@@ -147,6 +147,15 @@ TEST_F(HierarchyTest, WorldPositionsComposeExactlyAsParentByParentAndReusedEntit
         EXPECT_EQ(0, std::memcmp(&got, &position, sizeof(Vec3))) << "link " << i;
         Vec3 viaParent = chain[i - 1]->TransformPoint(chain[i]->localPosition);
         EXPECT_EQ(0, std::memcmp(&viaParent, &position, sizeof(Vec3))) << "link " << i;
+        // The pose of the three at once is the same bits as each asked alone.
+        Vec3 posePosition, poseScale;
+        Quat poseRotation;
+        chain[i]->WorldPose(posePosition, poseRotation, poseScale);
+        Quat aloneRotation = chain[i]->Rotation();
+        Vec3 aloneScale = chain[i]->LossyScale();
+        EXPECT_EQ(0, std::memcmp(&posePosition, &position, sizeof(Vec3))) << "link " << i;
+        EXPECT_EQ(0, std::memcmp(&poseRotation, &aloneRotation, sizeof(Quat))) << "link " << i;
+        EXPECT_EQ(0, std::memcmp(&poseScale, &aloneScale, sizeof(Vec3))) << "link " << i;
     }
 
     EntityId last = chain.back()->Id();
@@ -158,6 +167,8 @@ TEST_F(HierarchyTest, WorldPositionsComposeExactlyAsParentByParentAndReusedEntit
     EXPECT_TRUE(fresh->Behaviours().empty());
     EXPECT_FALSE(fresh->collider || fresh->widget || fresh->animator);
     EXPECT_TRUE(Near(fresh->Position(), kVecZero));
+    EXPECT_TRUE(Near(fresh->LossyScale(), {1, 1, 1}));
+    EXPECT_EQ(fresh->localRotation.w, 1.0f);
     EXPECT_TRUE(fresh->ActiveInHierarchy());
     EXPECT_EQ(game->world.Get(last), nullptr) << "handles to the freed ones stay dead";
 }
