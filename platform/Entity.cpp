@@ -81,61 +81,55 @@ void Entity::SetParent(Entity* newParent, bool keepWorldPose) {
     world->RefreshActive(*this);
 }
 
-// Worked out from the root down, once for each ancestor: the same operations, in the same
-// order, as the parent's TransformPoint of the local position, which walks the chain again for
-// each of the parent's position, rotation and scale.
-Vec3 Entity::Position() const {
+// The parent's world pose, worked out from the root down, once for each ancestor: the same
+// operations, in the same order, as the parent's own Position, Rotation and LossyScale, which
+// walk the chain again for each ancestor. Needs a parent; false when the chain is too deep
+// (the callers then take the walk per ancestor).
+bool Entity::ParentPose(Vec3& position, Quat& rotation, Vec3& scale) const {
     constexpr int kMaxDepth = 32;
     const Entity* chain[kMaxDepth];
     int n = 0;
     for (const Entity* at = Parent(); at; at = at->Parent()) {
-        if (n == kMaxDepth) return Parent()->TransformPoint(localPosition);
+        if (n == kMaxDepth) return false;
         chain[n++] = at;
     }
-    if (n == 0) return localPosition;
     const Entity* root = chain[n - 1];
-    Vec3 position = root->localPosition;
-    Quat rotation = root->localRotation;
-    Vec3 scale = root->localScale;
+    position = root->localPosition;
+    rotation = root->localRotation;
+    scale = root->localScale;
     for (int i = n - 2; i >= 0; i--) {
         const Entity& c = *chain[i];
         position = position + rotation * Scale(scale, c.localPosition);
         rotation = rotation * c.localRotation;
         scale = Scale(scale, c.localScale);
     }
+    return true;
+}
+
+Vec3 Entity::Position() const {
+    const Entity* p = Parent();
+    if (!p) return localPosition;
+    Vec3 position, scale;
+    Quat rotation;
+    if (!ParentPose(position, rotation, scale)) return p->TransformPoint(localPosition);
     return position + rotation * Scale(scale, localPosition);
 }
 
-// Position, Rotation and LossyScale in one walk of the chain, with the same operations in the
-// same order as each of them, so bit for bit the same.
+// Position, Rotation and LossyScale in one walk of the chain, bit for bit the same as each.
 void Entity::WorldPose(Vec3& position, Quat& rotation, Vec3& scale) const {
-    constexpr int kMaxDepth = 32;
-    const Entity* chain[kMaxDepth];
-    int n = 0;
-    for (const Entity* at = Parent(); at; at = at->Parent()) {
-        if (n == kMaxDepth) {
-            position = Position();
-            rotation = Rotation();
-            scale = LossyScale();
-            return;
-        }
-        chain[n++] = at;
-    }
-    if (n == 0) {
+    if (!Parent()) {
         position = localPosition;
         rotation = localRotation;
         scale = localScale;
         return;
     }
-    const Entity* root = chain[n - 1];
-    Vec3 p = root->localPosition;
-    Quat r = root->localRotation;
-    Vec3 s = root->localScale;
-    for (int i = n - 2; i >= 0; i--) {
-        const Entity& c = *chain[i];
-        p = p + r * Scale(s, c.localPosition);
-        r = r * c.localRotation;
-        s = Scale(s, c.localScale);
+    Vec3 p, s;
+    Quat r;
+    if (!ParentPose(p, r, s)) {
+        position = Position();
+        rotation = Rotation();
+        scale = LossyScale();
+        return;
     }
     position = p + r * Scale(s, localPosition);
     rotation = r * localRotation;

@@ -100,6 +100,7 @@ public:
     void SetAnimatorEnabled(bool on);
 
 private:
+    bool ParentPose(Vec3& position, Quat& rotation, Vec3& scale) const;
     friend class World;
 
     World* world = nullptr;
