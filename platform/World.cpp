@@ -144,7 +144,14 @@ std::vector<Entity*> World::FindAllWithTag(const std::string& tag) const {
     return out;
 }
 
-Entity* World::FindPath(const std::string& path) const {
+Entity* World::FindPath(const std::string& path) const { return FindPathUntil(path, -1); }
+
+Entity* World::FindPathBefore(const std::string& path, const Entity& first) const {
+    return FindPathUntil(path, first.id.index);
+}
+
+// stopSlot: the walk of the creation order (or of the roots) ends at this slot.
+Entity* World::FindPathUntil(const std::string& path, int stopSlot) const {
     if (path.empty()) return nullptr;
     size_t slash = path.find('/');
     std::string_view first = std::string_view(path).substr(0, slash);
@@ -156,6 +163,7 @@ Entity* World::FindPath(const std::string& path) const {
         return e->FindBelow(std::string_view(path).substr(slash + 1));
     };
     for (int i : slash == std::string::npos ? order : RootSlots()) {
+        if (i == stopSlot) break;
         if (Entity* e = fits(slots[i].entity.get())) return e;
     }
     return nullptr;
