@@ -589,7 +589,7 @@ void Physics::SetFixedStep(float step) {
 float Physics::FixedStep() const { return impl->step; }
 
 int Physics::AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc& collider, const Vec3& position,
-                       const Quat& rotation, const Vec3& scale) {
+                       const Quat& rotation, const Vec3& scale, bool inWorld) {
     int h;
     if (!impl->freeHandles.empty()) {
         h = impl->freeHandles.back();
@@ -643,7 +643,7 @@ int Physics::AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc
         impl->dynamic.push_back(h);
     }
 
-    if (collider.enabled) {
+    if (collider.enabled && inWorld) {
         impl->AddToWorld(o);
     }
     return h;

@@ -67,12 +67,12 @@ public:
     void SetFixedStep(float step);
     float FixedStep() const;
 
-    // scale is the entity's world scale; it scales the collider.
+    // scale is the entity's world scale; it scales the collider. inWorld: false leaves it out
+    // of the world until SetInWorld (an entity not yet active), as collider.enabled false does.
     int AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc& collider, const Vec3& position,
-                  const Quat& rotation, const Vec3& scale);
+                  const Quat& rotation, const Vec3& scale, bool inWorld = true);
     void RemoveObject(int handle);
-    // Out of the world while its entity is inactive or its collider is switched off. AddObject
-    // leaves an object out when collider.enabled is false.
+    // Out of the world while its entity is inactive or its collider is switched off.
     void SetInWorld(int handle, bool inWorld);
     bool InWorld(int handle) const;
 

@@ -67,10 +67,12 @@ void World::AttachPhysics(Entity& e) {
     }
     BodyDesc body = e.body ? *e.body : BodyDesc{};
     e.WorldPose(e.pushedPosition, e.pushedRotation, e.pushedScale);
-    e.physicsHandle = physics.AddObject(e.id.index, body, *e.collider, e.pushedPosition, e.pushedRotation, e.pushedScale);
+    // An entity of a build is not active yet: its object goes into the world when the build
+    // is finished (SyncInWorld), not in and out again here.
+    e.physicsHandle = physics.AddObject(e.id.index, body, *e.collider, e.pushedPosition, e.pushedRotation, e.pushedScale,
+                                        e.ActiveInHierarchy());
     e.physicsKind = body.kind;
     Changed();
-    physics.SetInWorld(e.physicsHandle, e.ActiveInHierarchy() && e.collider->enabled);
 }
 
 // An active entity's physics object is in the world at once, so that forces given to it before
