@@ -230,10 +230,10 @@ void World::SetActiveInHierarchy(Entity& e, bool on) {
     }
 }
 
-static void CollectSubtree(Entity& e, std::vector<Entity*>& out) {
+void World::CollectSubtree(Entity& e, std::vector<Entity*>& out) const {
     out.push_back(&e);
-    for (int i = 0; i < e.ChildCount(); i++) {
-        if (Entity* c = e.GetChild(i)) CollectSubtree(*c, out);
+    for (EntityId id : e.children) {
+        if (Entity* c = Get(id)) CollectSubtree(*c, out);
     }
 }
 
@@ -271,10 +271,24 @@ void World::Free(Entity& e) {
     // The storage is kept for the next Create: a scene load frees and makes some hundreds of
     // entities, and the allocator's work on blocks this size was a good part of it.
     std::unique_ptr<Entity> old = std::move(slots[index].entity);
+    // Its behaviours go first, as the entity's own destruction would take them.
+    std::vector<std::unique_ptr<Behaviour>> behaviours = std::move(old->behaviours);
+    behaviours.clear();
+    // The buffers of its name, tag and lists are kept, emptied, for the next entity made here.
+    std::string name = std::move(old->name);
+    std::string tag = std::move(old->tag);
+    std::vector<EntityId> children = std::move(old->children);
     // Default-initialised, not value-initialised: every member has its own initialiser, and
     // zeroing the whole object first (as Entity() would) was a good part of the teardown.
     old->~Entity();
     new (old.get()) Entity;
+    name.clear();
+    tag.clear();
+    children.clear();
+    old->name = std::move(name);
+    old->tag = std::move(tag);
+    old->children = std::move(children);
+    old->behaviours = std::move(behaviours);
     spare.push_back(std::move(old));
     slots[index].generation++;
     live--;
@@ -302,10 +316,12 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroyScene() {
+    physics.BeginTeardown();
     for (Entity* root : Roots()) {
         if (!root->resident) Destroy(*root);
     }
     FlushDestroyed();
+    physics.EndTeardown();
 }
 
 void World::DestroyAll() {

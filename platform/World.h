@@ -99,6 +99,7 @@ private:
     void SyncInWorld(Entity& e);
     void WakeBehaviour(Behaviour& b);
     void Free(Entity& e);
+    void CollectSubtree(Entity& e, std::vector<Entity*>& out) const;  // e and all below it, depth first
 
     Game& game;
     Physics& physics;
