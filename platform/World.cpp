@@ -274,19 +274,26 @@ void World::Free(Entity& e) {
     // Its behaviours go first, as the entity's own destruction would take them.
     std::vector<std::unique_ptr<Behaviour>> behaviours = std::move(old->behaviours);
     behaviours.clear();
-    // The buffers of its name, tag and lists are kept, emptied, for the next entity made here.
-    std::string name = std::move(old->name);
-    std::string tag = std::move(old->tag);
+    // The buffers of its name and tag (those too long to live inside the string) and of its
+    // lists are kept, emptied, for the next entity made here.
+    std::string name, tag;
+    const size_t inside = name.capacity();
+    if (old->name.capacity() > inside) name.swap(old->name);
+    if (old->tag.capacity() > inside) tag.swap(old->tag);
     std::vector<EntityId> children = std::move(old->children);
     // Default-initialised, not value-initialised: every member has its own initialiser, and
     // zeroing the whole object first (as Entity() would) was a good part of the teardown.
     old->~Entity();
     new (old.get()) Entity;
-    name.clear();
-    tag.clear();
+    if (name.capacity() > inside) {
+        name.clear();
+        old->name.swap(name);
+    }
+    if (tag.capacity() > inside) {
+        tag.clear();
+        old->tag.swap(tag);
+    }
     children.clear();
-    old->name = std::move(name);
-    old->tag = std::move(tag);
     old->children = std::move(children);
     old->behaviours = std::move(behaviours);
     spare.push_back(std::move(old));
