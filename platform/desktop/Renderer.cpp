@@ -42,8 +42,7 @@ void Renderer::Draw(Game& game) {
     int w = std::clamp(game.display.renderWidth, 16, 8192);
     int h = std::clamp(game.display.renderHeight, 16, 8192);
     Resize(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    scene.Draw(game, w, h);
+    scene.Draw(game, w, h, fbo);
     ui.Draw(game, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
