@@ -780,6 +780,7 @@ SceneRenderer::LayerUse SceneRenderer::PlanLayer(const View& view) {
         else opaque[out++] = opaque[i];
     }
     opaque.resize(out);
+    frameParts = out;
     return use;
 }
 

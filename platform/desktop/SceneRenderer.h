@@ -47,6 +47,7 @@ public:
     long LayerRedraws() const { return layerRedraws; }  // times the layer was drawn, all told
     long LayerFrames() const { return layerFrames; }    // frames drawn over the kept layer
     size_t LayerParts() const { return layerParts; }    // the opaque parts the layer holds
+    size_t FrameParts() const { return frameParts; }    // the opaque parts drawn in the last frame
 
 private:
     // A pitch's grass and markings, baked for one field size.
@@ -165,7 +166,7 @@ private:
     View layerView{}, lastView{};
     bool lastViewSet = false;
     int viewSteady = 0;
-    size_t layerParts = 0;
+    size_t layerParts = 0, frameParts = 0;
     long layerRedraws = 0, layerFrames = 0;
     std::vector<Kept> kept, keptNext;  // the last frame's opaque items, in the order drawn
     std::vector<std::pair<ItemKey, size_t>> keptIndex;  // kept by key, made when the order changed
