@@ -27,6 +27,7 @@ protected:
     void OpenLevel() {
         ProfileStore& prefs = BootOnBuildContent();
         prefs.SetInt(keys::Part, 0);
+        game->motion.enabled = true;  // as in the window: drawn between physics steps
         std::string error;
         ASSERT_TRUE(game->scenes.LoadNow(Bot::LevelScene(kLevel), error)) << error;
         game->Tick(kFrame);
