@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kLevel = 41;  // a free kick over a wall of six, the busiest scene
+constexpr int kBusiestLevel = 41;  // a free kick over a wall of six, the busiest scene
 
 class KeptLayerTest : public DesktopTest {
 protected:
@@ -29,7 +29,7 @@ protected:
         prefs.SetInt(keys::Part, 0);
         game->motion.enabled = true;  // as in the window: drawn between physics steps
         std::string error;
-        ASSERT_TRUE(game->scenes.LoadNow(Bot::LevelScene(kLevel), error)) << error;
+        ASSERT_TRUE(game->scenes.LoadNow(Bot::LevelScene(kBusiestLevel), error)) << error;
         game->Tick(kFrame);
         UiHandler* ui = UiHandler::instace;
         for (int i = 0; i < 120 && ui && ui->Showing(ui->AntiTapPanel); i++) game->Tick(kFrame);
@@ -142,7 +142,7 @@ TEST_F(KeptLayerTest, FramesOverTheLayerAreTheFramesOfEveryPart) {
 
     // the part is played again from a fresh load of its scene
     std::string error;
-    ASSERT_TRUE(game->scenes.LoadNow(Bot::LevelScene(kLevel), error)) << error;
+    ASSERT_TRUE(game->scenes.LoadNow(Bot::LevelScene(kBusiestLevel), error)) << error;
     Phase reloaded = Frames("scene loaded again", 12);
     EXPECT_LE(reloaded.redraws, 3);
 }
