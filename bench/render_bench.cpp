@@ -169,7 +169,7 @@ enum class Frames {
 // rasterizer's too) per frame, which a loaded machine disturbs less than the wall clock. The
 // game's tick between frames is left out of both (its own time is tickMs). layerRedraws is the
 // share of frames that drew the kept layer again, layerParts and frameParts the opaque parts in
-// it and drawn each frame. ZV_BENCH_FRAMES=DIR saves each benchmark's frame there as NAME.png,
+// it and drawn each frame, copied the share of the layer copied into a frame. ZV_BENCH_FRAMES=DIR saves each benchmark's frame there as NAME.png,
 // to compare looks.
 void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& name, Frames frames, bool keepLayer) {
     unsigned char pixel[4];
@@ -201,7 +201,7 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
     glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     long redraws0 = scene.LayerRedraws();
-    double ticks = 0, parts = 0, layerParts = 0;
+    double ticks = 0, parts = 0, layerParts = 0, copied = 0;
     double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         state.PauseTiming();
@@ -215,6 +215,7 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         parts += static_cast<double>(scene.FrameParts());
         layerParts += static_cast<double>(scene.LayerParts());
+        copied += scene.CopiedShare();
     }
     double n = std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["cpuMs"] = (ProcessCpuSeconds() - cpu0 - ticks) * 1e3 / n;
@@ -226,6 +227,7 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
     state.counters["layerRedraws"] = static_cast<double>(scene.LayerRedraws() - redraws0) / n;
     state.counters["layerParts"] = layerParts / n;
     state.counters["frameParts"] = parts / n;
+    state.counters["copied"] = copied / n;
 }
 
 void BM_RenderBusyFrame(benchmark::State& state) {

@@ -812,7 +812,64 @@ void SceneRenderer::DropLayer() {
     keptIndex.clear();
 }
 
-void SceneRenderer::Draw(Game& game, int width, int height, GLuint target) {
+// Copies the layer into target: only the tiles drawn into since it was last copied there
+// (partly), or all of it.
+void SceneRenderer::RestoreLayer(int width, int height, GLuint target, const TileMask& drawn, bool partly) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, layerFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    copiedShare = 1;
+    if (partly && drawn.Width() == width && drawn.Height() == height) {
+        drawn.Boxes(boxes);
+        copiedShare = drawn.MarkedShare();
+    } else {
+        boxes.assign(1, {0, 0, width, height});
+    }
+    for (const TileMask::Box& b : boxes) {
+        glBlitFramebuffer(b.x0, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+}
+
+// Marks the pixels that anything inside these world points' hull may cover; everything if a
+// point lies behind the camera or near its plane.
+void SceneRenderer::MarkPoints(TileMask& drawn, const Vec3* points, size_t count) const {
+    const float* m = viewProj.m;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (size_t i = 0; i < count; i++) {
+        const Vec3& p = points[i];
+        float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        if (!(w > 1e-3f)) {
+            drawn.MarkAll();
+            return;
+        }
+        float x = (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w, y = (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    float w = static_cast<float>(drawn.Width()), h = static_cast<float>(drawn.Height());
+    drawn.Mark((x0 * 0.5f + 0.5f) * w, (y0 * 0.5f + 0.5f) * h, (x1 * 0.5f + 0.5f) * w, (y1 * 0.5f + 0.5f) * h);
+}
+
+// Each item by its part's box around its vertices, as its matrix places it.
+void SceneRenderer::MarkItems(TileMask& drawn, const std::vector<Item>& items) const {
+    for (const Item& it : items) {
+        const DrawInstance& d = it.instance;
+        const Vec3 &lo = it.part->low, &hi = it.part->high;
+        Vec3 corners[8];
+        for (int k = 0; k < 8; k++) {
+            Vec3 p{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+            corners[k] = {d.row[0][0] * p.x + d.row[0][1] * p.y + d.row[0][2] * p.z + d.row[0][3],
+                          d.row[1][0] * p.x + d.row[1][1] * p.y + d.row[1][2] * p.z + d.row[1][3],
+                          d.row[2][0] * p.x + d.row[2][1] * p.y + d.row[2][2] * p.z + d.row[2][3]};
+        }
+        MarkPoints(drawn, corners, 8);
+        if (drawn.All()) return;
+    }
+}
+
+void SceneRenderer::Draw(Game& game, int width, int height, GLuint target, TileMask& drawn) {
     drawCalls = 0;
     triangles = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
@@ -828,6 +885,8 @@ void SceneRenderer::Draw(Game& game, int width, int height, GLuint target) {
     if (!cam) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         DropLayer();
+        heldTarget = 0;
+        drawn.Reset(width, height);
         return;
     }
     float aspect = static_cast<float>(width) / std::max(height, 1);
@@ -848,7 +907,7 @@ void SceneRenderer::Draw(Game& game, int width, int height, GLuint target) {
     for (Entity* root : game.world.Roots()) Collect(game, *root);
 
     const Camera& c = *cam->camera;
-    Mat4 viewProj = Mat4::Perspective(c.fieldOfView, aspect, c.nearClip, c.farClip) * Mat4::View(cameraPosition, cameraRotation);
+    viewProj = Mat4::Perspective(c.fieldOfView, aspect, c.nearClip, c.farClip) * Mat4::View(cameraPosition, cameraRotation);
     const RenderSettings& rs = game.render;
     LayerUse layer = PlanLayer(ViewOf(c, aspect, width, height, viewProj, rs));
     for (int k = 0; k < kLooks * 2; k++) {
@@ -893,14 +952,17 @@ void SceneRenderer::Draw(Game& game, int width, int height, GLuint target) {
     }
     if (layer != LayerUse::None) {
         // the copy is the frame's clear
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, layerFbo);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
+        RestoreLayer(width, height, target, drawn, layer == LayerUse::Reuse && heldTarget == target);
+        heldTarget = target;
         layerFrames++;
     } else {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        heldTarget = 0;
+        copiedShare = 0;
     }
+    drawn.Reset(width, height);
+    MarkItems(drawn, opaque);
+    MarkItems(drawn, see);
     for (const Group& g : opaqueGroups) DrawGroup(g);
     if (layer == LayerUse::None) DrawSky(game, *cam, aspect);
     current = nullptr;
@@ -909,6 +971,11 @@ void SceneRenderer::Draw(Game& game, int width, int height, GLuint target) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     UploadDynamic(*cam);
+    for (size_t i = 0; i < dynamic.size(); i += 6) {
+        Vec3 corners[6];
+        for (int k = 0; k < 6; k++) corners[k] = {dynamic[i + k].px, dynamic[i + k].py, dynamic[i + k].pz};
+        MarkPoints(drawn, corners, 6);
+    }
     DrawDynamic(Look::Shadow, 0, shadowVerts, rs.fog);
     for (const Group& g : seeGroups) DrawGroup(g);
     DrawDynamic(Look::Particle, shadowVerts, dynamic.size() - shadowVerts, rs.fog);

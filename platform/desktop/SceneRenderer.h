@@ -10,7 +10,9 @@
 // framebuffer and draws only the rest over it. What an opaque part draws is wholly its item (the
 // part, its instance data, its fog and field) and the frame's view (camera, projection, viewport,
 // render settings); the layer is drawn again as soon as one of its items or the view differs, bit
-// for bit, from what it was drawn with, so it shows what drawing everything would.
+// for bit, from what it was drawn with, so it shows what drawing everything would. Of a frame
+// that follows one drawn over the same layer, only the tiles the last frame drew into (its parts,
+// shadows, particles and UI, by their bounds on screen) are copied back.
 
 #include <list>
 #include <map>
@@ -26,6 +28,7 @@
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/Mat4.h"
 #include "platform/desktop/MeshLibrary.h"
+#include "platform/desktop/TileMask.h"
 
 class Entity;
 class Game;
@@ -38,8 +41,10 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init(std::string& error);
-    // Into the framebuffer target, which is width x height pixels; leaves it bound.
-    void Draw(Game& game, int width, int height, GLuint target);
+    // Into the framebuffer target, which is width x height pixels; leaves it bound. drawn: the
+    // tiles of target drawn into since the last Draw (this one marks what it draws over the
+    // layer; whatever draws into target after it marks the rest).
+    void Draw(Game& game, int width, int height, GLuint target, TileMask& drawn);
     int DrawCalls() const { return drawCalls; }   // both into the layer and the frame
     long Triangles() const { return triangles; }  // of the meshes in the last frame
     // False: every part is drawn every frame and no layer is kept.
@@ -47,6 +52,7 @@ public:
     long LayerRedraws() const { return layerRedraws; }  // times the layer was drawn, all told
     long LayerFrames() const { return layerFrames; }    // frames drawn over the kept layer
     size_t LayerParts() const { return layerParts; }    // the opaque parts the layer holds
+    float CopiedShare() const { return copiedShare; }   // of the layer, copied in the last frame
     size_t FrameParts() const { return frameParts; }    // the opaque parts drawn in the last frame
 
 private:
@@ -116,6 +122,9 @@ private:
     LayerUse PlanLayer(const View& view);
     void ResizeLayer(int width, int height);
     void DropLayer();
+    void RestoreLayer(int width, int height, GLuint target, const TileMask& drawn, bool partly);
+    void MarkPoints(TileMask& drawn, const Vec3* points, size_t count) const;
+    void MarkItems(TileMask& drawn, const std::vector<Item>& items) const;
     void GroupOpaque(std::vector<Item>& items, std::vector<Group>& groups);
     void GroupSeeThrough();
     void DrawGroup(const Group& g);
@@ -167,6 +176,10 @@ private:
     bool lastViewSet = false;
     int viewSteady = 0;
     size_t layerParts = 0, frameParts = 0;
+    float copiedShare = 0;
+    GLuint heldTarget = 0;  // a framebuffer that holds the layer but where the last frame drew
+    Mat4 viewProj;
+    std::vector<TileMask::Box> boxes;
     long layerRedraws = 0, layerFrames = 0;
     std::vector<Kept> kept, keptNext;  // the last frame's opaque items, in the order drawn
     std::vector<std::pair<ItemKey, size_t>> keptIndex;  // kept by key, made when the order changed

@@ -112,6 +112,17 @@ TEST_F(KeptLayerTest, FramesOverTheLayerAreTheFramesOfEveryPart) {
     EXPECT_LE(tinted.redraws, 3);
     EXPECT_GE(tinted.layered, 8);
 
+    // a kept part starts to slide along the boards, and stops
+    Vec3 boardAt = board->Position();
+    int slid = 0;
+    Phase sliding = Frames("part sliding", 12, [&] {
+        cam.SetPosition(aside);
+        board->SetPosition(boardAt + Vec3{0.5f * static_cast<float>(++slid), 0, 0});
+    });
+    EXPECT_GE(sliding.moved, 10);
+    Phase stopped = Frames("part stopped", 12, [&] { cam.SetPosition(aside); });
+    EXPECT_GE(stopped.redraws, 1) << "it joins the layer again";
+
     // a kept part goes, and comes back
     hidden->SetActive(false);
     Phase gone = Frames("part hidden", 12, [&] { cam.SetPosition(aside); });
