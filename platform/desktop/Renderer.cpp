@@ -15,6 +15,7 @@ Renderer::~Renderer() {
 bool Renderer::Init(Log* log, std::string& error) {
     if (!scene.Init(error)) return false;
     if (!ui.Init(log, error)) return false;
+    ui.MarkInto(&drawn);
     return true;
 }
 
@@ -42,8 +43,7 @@ void Renderer::Draw(Game& game) {
     int w = std::clamp(game.display.renderWidth, 16, 8192);
     int h = std::clamp(game.display.renderHeight, 16, 8192);
     Resize(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    scene.Draw(game, w, h);
+    scene.Draw(game, w, h, fbo, drawn);
     ui.Draw(game, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
