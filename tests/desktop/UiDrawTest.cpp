@@ -117,6 +117,7 @@ TEST_F(UiDrawTest, OverlappingWidgetsKeepTheirOrderAndTheRestShareDraws) {
     EXPECT_GT(Count(100, 200, 620, 400, red), 20000);
     EXPECT_GT(Count(100, 200, 620, 400, white), 150) << "the text drawn after the panel shows on it";
     for (int i = 0; i < 6; i++) EXPECT_GT(Count(60, 500 + i * 110, 660, 590 + i * 110, white), 200) << "row " << i << "'s text";
-    // the background and the rows' boxes, their texts, the cover, the text over it
-    EXPECT_LE(renderer->Ui().DrawCalls(), 4);
+    // the background's and the rows' edges and middles, their texts, the cover's edges and
+    // middle, the text over it
+    EXPECT_LE(renderer->Ui().DrawCalls(), 6);
 }
