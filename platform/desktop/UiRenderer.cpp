@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 
 #include "platform/Game.h"
 #include "platform/desktop/Mat4.h"
@@ -237,7 +238,8 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::Init(Log* log, std::string& error) {
     if (!programs[kGeneral].Build(kUiVs, kUiFs, error) || !programs[kBoxes].Build(kUiVs, kBoxFs, error) ||
-        !programs[kGlyphs].Build(kUiVs, kGlyphFs, error) || !programs[kFlat].Build(kFlatVs, kFlatFs, error)) {
+        !programs[kGlyphs].Build(kUiVs, kGlyphFs, error) || !programs[kFlat].Build(kFlatVs, kFlatFs, error) ||
+        !programs[kOpaque].Build(kFlatVs, kFlatFs, error)) {
         return false;
     }
     shaper.Init(log);
@@ -301,29 +303,61 @@ void UiRenderer::Shape(const Rect& r, const Color& c, int shape, float radius, f
     PushQuad(q, program);
 }
 
+// Where a box's cover is whole, the box program's cover is whole from this far inside the edge,
+// and its corners' reach.
+static float EdgeOf(float feather) { return feather > 0 ? feather : 0.5f; }
+static float CornerOf(float hw, float hh, float radius, float feather) {
+    return std::max(std::min(radius, std::min(hw, hh)), EdgeOf(feather));
+}
+
+// The two rectangles a box wholly covers: its middle is the cross of them.
+static void WholeCover(const Rect& r, float radius, float feather, Rect (&out)[2]) {
+    float hw = r.w / 2, hh = r.h / 2, edge = EdgeOf(feather), corner = CornerOf(hw, hh, radius, feather);
+    out[0] = {r.x + edge, r.y + corner, r.w - 2 * edge, r.h - 2 * corner};
+    out[1] = {r.x + corner, r.y + edge, r.w - 2 * corner, r.h - 2 * edge};
+}
+
 // A box big enough to have a middle is drawn in pieces: its corners and edges by the box program,
-// the middle, where the cover is whole, by the flat one. The pieces meet on the same coordinates,
-// so every pixel is drawn once.
+// the middle, where the cover is whole, by the flat one (without blending when it is opaque).
+// The pieces meet on the same coordinates, so every pixel is drawn once; what the next shape
+// will wholly hide (hidden) is left out.
 bool UiRenderer::SplitBox(float cx, float cy, float hw, float hh, float pad, float radius, float feather, float gradient,
                           const Color& c) {
-    // the box program's cover is whole from this far inside the edge
-    float edge = feather > 0 ? feather : 0.5f;
-    float corner = std::max(std::min(radius, std::min(hw, hh)), edge);
+    float edge = EdgeOf(feather), corner = CornerOf(hw, hh, radius, feather);
     const float kLeast = 8;  // a middle narrower than this is not worth the pieces
     if (hw - corner < kLeast && hh - corner < kLeast) return false;
     if (hw - edge < kLeast || hh - edge < kLeast) return false;
     const float xs[6] = {-hw - pad, -hw + edge, -hw + corner, hw - corner, hw - edge, hw + pad};
     const float ys[6] = {-hh - pad, -hh + edge, -hh + corner, hh - corner, hh - edge, hh + pad};
-    auto piece = [&](int i0, int i1, int j0, int j1, int program) {
-        if (xs[i1] <= xs[i0] || ys[j1] <= ys[j0]) return;
-        const int ci[4] = {i0, i1, i1, i0}, cj[4] = {j0, j0, j1, j1};
+    int flat = c.a >= 1 ? kOpaque : kFlat;
+    auto quad = [&](float x0, float x1, float y0, float y1, int program) {
+        if (x1 <= x0 || y1 <= y0) return;
+        const float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
         Vertex q[4];
         for (int k = 0; k < 4; k++) {
-            float lx = xs[ci[k]], ly = ys[cj[k]];
-            q[k] = {cx + lx, cy + ly, lx, ly, hw, hh, radius, static_cast<float>(kBox), 1e6f, 0, gradient, feather, 0, 0, c.r, c.g, c.b, c.a};
+            q[k] = {cx + px[k], cy + py[k], px[k], py[k], hw, hh, radius, static_cast<float>(kBox), 1e6f, 0, gradient, feather, 0, 0, c.r, c.g, c.b, c.a};
         }
         PushQuad(q, program);
     };
+    // what lies in a hidden rectangle's columns keeps its rows above and below it, what lies in
+    // its rows its columns left and right of it (to a hundredth of a pixel: the hidden edges
+    // lie inside the covering box's whole cover)
+    std::function<void(float, float, float, float, int, int)> cut = [&](float x0, float x1, float y0, float y1, int program, int k) {
+        if (k == 2) return quad(x0, x1, y0, y1, program);
+        const Rect& h = hidden[k];
+        float hx0 = h.x - cx - 0.01f, hx1 = h.x + h.w - cx + 0.01f, hy0 = h.y - cy - 0.01f, hy1 = h.y + h.h - cy + 0.01f;
+        bool some = h.w > 0 && h.h > 0 && x1 > hx0 && x0 < hx1 && y1 > hy0 && y0 < hy1;
+        if (some && x0 >= hx0 && x1 <= hx1) {
+            cut(x0, x1, y0, std::min(y1, hy0), program, k + 1);
+            cut(x0, x1, std::max(y0, hy1), y1, program, k + 1);
+        } else if (some && y0 >= hy0 && y1 <= hy1) {
+            cut(x0, std::min(x1, hx0), y0, y1, program, k + 1);
+            cut(std::max(x0, hx1), x1, y0, y1, program, k + 1);
+        } else {
+            cut(x0, x1, y0, y1, program, k + 1);
+        }
+    };
+    auto piece = [&](int i0, int i1, int j0, int j1, int program) { cut(xs[i0], xs[i1], ys[j0], ys[j1], program, 0); };
     // the corners, the edges between them, then the middle: a cross of three
     piece(0, 2, 0, 2, kBoxes);
     piece(3, 5, 0, 2, kBoxes);
@@ -333,9 +367,9 @@ bool UiRenderer::SplitBox(float cx, float cy, float hw, float hh, float pad, flo
     piece(2, 3, 4, 5, kBoxes);
     piece(0, 1, 2, 3, kBoxes);
     piece(4, 5, 2, 3, kBoxes);
-    piece(1, 4, 2, 3, kFlat);
-    piece(2, 3, 1, 2, kFlat);
-    piece(2, 3, 3, 4, kFlat);
+    piece(1, 4, 2, 3, flat);
+    piece(2, 3, 1, 2, flat);
+    piece(2, 3, 3, 4, flat);
     return true;
 }
 
@@ -370,9 +404,12 @@ void UiRenderer::Look(const Widget& w, const Rect& r, const Color& c, bool butto
     else if (s == "pill") radius = small;
     else if (!s.empty() || button) radius = std::min(small, 22 * scale);
     if (button && shape == kBox) {
-        // a darker lip under the face, and a soft shadow under both
+        // a darker lip under the face, and a soft shadow under both; an opaque face hides
+        // what they draw under its middle
+        if (c.a >= 1 && fillMode == 0) WholeCover(r, radius, 0, hidden);
         Shape({r.x, r.y + 4 * scale, r.w, r.h}, {0, 0, 0, 0.22f * c.a}, kBox, radius, 1, 0, 0, 5 * scale);
         Shape({r.x, r.y + 5 * scale, r.w, r.h}, {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a}, kBox, radius);
+        hidden[0] = hidden[1] = {};
         Shape(r, c, kBox, radius, fill, fillMode, 0.12f);
         return;
     }
@@ -536,6 +573,8 @@ void UiRenderer::Flush() {
     GLint first = 0;
     for (const QuadBatch& b : batches) {
         programs[b.program].Use();
+        if (b.program == kOpaque) glDisable(GL_BLEND);
+        else glEnable(GL_BLEND);
         glBindSampler(0, b.program == kGlyphs ? glyphSampler : 0);
         GLsizei count = static_cast<GLsizei>(b.quads.size() * 6);
         glDrawArrays(GL_TRIANGLES, first, count);

@@ -35,7 +35,8 @@ public:
     TextShaper& Shaper() { return shaper; }
     int DrawCalls() const { return drawCalls; }
 
-    enum Program { kGeneral = 0, kBoxes = 1, kGlyphs = 2, kFlat = 3 };
+    // kOpaque: the flat program without blending, for opaque middles
+    enum Program { kGeneral = 0, kBoxes = 1, kGlyphs = 2, kFlat = 3, kOpaque = 4 };
     struct Quad {
         int program;
         float x0, y0, x1, y1;  // the pixels it may touch
@@ -76,7 +77,7 @@ private:
         std::vector<uint32_t> quads;
     };
 
-    GlProgram programs[4];  // by Program
+    GlProgram programs[5];  // by Program
     GLuint vao = 0, vbo = 0;
     GLuint glyphSampler = 0;
     std::vector<Vertex> vertices;  // six a quad
@@ -86,6 +87,7 @@ private:
     TextShaper shaper;
     GlyphAtlas atlas;
     AtlasGlyph icons[7];  // by shape: the distance fields kept in the atlas
+    Rect hidden[2];  // what the next shape wholly covers, left out of the ones before it
     float kx = 1, ky = 1;  // screen pixels to framebuffer pixels
     float scale = 1;       // reference pixels to framebuffer pixels
     int width = 0, height = 0;
