@@ -276,6 +276,25 @@ void main() {
 }
 )";
 
+// The kept layer copied into a frame, colour and depth exactly as they are (a float depth
+// buffer holds any depth a fragment writes), over the boxes given in pixels.
+static const char* kCopyVs = R"(
+layout(location = 0) in vec2 aPixel;
+uniform vec2 uSize;
+void main() { gl_Position = vec4(aPixel / uSize * 2.0 - 1.0, 0.0, 1.0); }
+)";
+
+static const char* kCopyFs = R"(
+uniform sampler2D uColor;
+uniform sampler2D uDepth;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    fragColor = texelFetch(uColor, p, 0);
+    gl_FragDepth = texelFetch(uDepth, p, 0).r;
+}
+)";
+
 static Color Horizon(const RenderSettings& rs) { return rs.fog ? rs.fogColor : Color{0.74f, 0.87f, 0.98f, 1}; }
 
 static const Vec3 kSunDir = Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
@@ -332,8 +351,10 @@ SceneRenderer::~SceneRenderer() {
     if (dynVbo) glDeleteBuffers(1, &dynVbo);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (layerFbo) glDeleteFramebuffers(1, &layerFbo);
-    if (layerColor) glDeleteRenderbuffers(1, &layerColor);
-    if (layerDepth) glDeleteRenderbuffers(1, &layerDepth);
+    if (layerColor) glDeleteTextures(1, &layerColor);
+    if (layerDepth) glDeleteTextures(1, &layerDepth);
+    if (copyVao) glDeleteVertexArrays(1, &copyVao);
+    if (copyVbo) glDeleteBuffers(1, &copyVbo);
     for (auto& [name, t] : textures) glDeleteTextures(1, &t);
     for (Field& f : fields) glDeleteTextures(1, &f.texture);
 }
@@ -365,6 +386,14 @@ bool SceneRenderer::Init(std::string& error) {
     }
     std::string skyFs = "#define BELOW_HORIZON " + std::to_string(kBelowHorizon) + "\n" + kSkyFs;
     if (!skyProgram.Build(kSkyVs, skyFs.c_str(), error)) return false;
+    if (!copyProgram.Build(kCopyVs, kCopyFs, error)) return false;
+    glGenVertexArrays(1, &copyVao);
+    glGenBuffers(1, &copyVbo);
+    glBindVertexArray(copyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, copyVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
     textures["crowd"] = RepeatingTexture(256, 128, CrowdPixels(256, 128));
     if (!meshes.Init(textures, error)) return false;
     glGenVertexArrays(1, &skyVao);
@@ -784,22 +813,28 @@ SceneRenderer::LayerUse SceneRenderer::PlanLayer(const View& view) {
     return use;
 }
 
+static void LayerTexture(GLuint t, GLint format, GLenum pixels, GLenum type, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, pixels, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+}
+
 void SceneRenderer::ResizeLayer(int width, int height) {
     if (layerFbo && width == layerWidth && height == layerHeight) return;
     if (!layerFbo) {
         glGenFramebuffers(1, &layerFbo);
-        glGenRenderbuffers(1, &layerColor);
-        glGenRenderbuffers(1, &layerDepth);
+        glGenTextures(1, &layerColor);
+        glGenTextures(1, &layerDepth);
     }
     layerWidth = width;
     layerHeight = height;
-    glBindRenderbuffer(GL_RENDERBUFFER, layerColor);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, layerDepth);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    LayerTexture(layerColor, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
+    LayerTexture(layerDepth, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layerColor);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, layerDepth);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerColor, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, layerDepth, 0);
 }
 
 // Forgets the layer and what the last frames drew: the next frames start counting afresh.
@@ -813,10 +848,10 @@ void SceneRenderer::DropLayer() {
 }
 
 // Copies the layer into target: only the tiles drawn into since it was last copied there
-// (partly), or all of it.
+// (partly), or all of it. One draw, which the rasteriser's threads share; a blit would wait for
+// them at each box.
 void SceneRenderer::RestoreLayer(int width, int height, GLuint target, const TileMask& drawn, bool partly) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, layerFbo);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, target);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     copiedShare = 1;
     if (partly && drawn.Width() == width && drawn.Height() == height) {
         drawn.Boxes(boxes);
@@ -824,10 +859,29 @@ void SceneRenderer::RestoreLayer(int width, int height, GLuint target, const Til
     } else {
         boxes.assign(1, {0, 0, width, height});
     }
+    copyCorners.clear();
     for (const TileMask::Box& b : boxes) {
-        glBlitFramebuffer(b.x0, b.y0, b.x1, b.y1, b.x0, b.y0, b.x1, b.y1, GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+        const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.y0), x1 = static_cast<float>(b.x1), y1 = static_cast<float>(b.y1);
+        copyCorners.insert(copyCorners.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    if (copyCorners.empty()) return;
+    copyProgram.Use();
+    current = nullptr;
+    glUniform2f(copyProgram.Uniform("uSize"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(copyProgram.Uniform("uColor"), 0);
+    glUniform1i(copyProgram.Uniform("uDepth"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, layerDepth);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layerColor);
+    glDepthFunc(GL_ALWAYS);
+    SetCulling(0);
+    glBindVertexArray(copyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, copyVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copyCorners.size() * sizeof(float)), copyCorners.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(copyCorners.size() / 2));
+    glDepthFunc(GL_LEQUAL);
+    drawCalls++;
 }
 
 // Marks the pixels that anything inside these world points' hull may cover; everything if a

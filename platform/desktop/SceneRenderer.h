@@ -141,7 +141,9 @@ private:
     GlProgram programs[kLooks][2];  // per Look, without and with fog
     GlProgram* current = nullptr;
     int culling = -1;  // unknown
-    GlProgram skyProgram;
+    GlProgram skyProgram, copyProgram;
+    GLuint copyVao = 0, copyVbo = 0;
+    std::vector<float> copyCorners;  // of the boxes copied from the layer, in pixels
     GLuint skyVao = 0;
     GLuint dynVao = 0, dynVbo = 0;
     GLuint instanceVbo = 0;
