@@ -1,7 +1,8 @@
 // Drawn frames with the software renderer (SDL's offscreen driver) at 720 x 1280: every real
-// level at the start of its first part, in play (the heaviest sets the goal), and a synthetic busy
-// level: pitch, goal, ball, thirty boxes, six figures of eight primitives and sixty widgets with
-// text. LP_NUM_THREADS limits llvmpipe's threads.
+// level in play at its first part (the game ticks 1/60 s between frames; the heaviest sets the
+// goal), the same with the camera moving every frame and with every part drawn every frame, and
+// a synthetic busy level: pitch, goal, ball, thirty boxes, six figures of eight primitives and
+// sixty widgets with text. LP_NUM_THREADS limits llvmpipe's threads.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -11,6 +12,8 @@
 #include <algorithm>
 
 #include <cctype>
+#include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -149,31 +152,82 @@ double ProcessCpuSeconds() {
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+double ThreadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec + t.tv_nsec * 1e-9;
+}
+
+// How a level benchmark's frames follow each other.
+enum class Frames {
+    Still,         // the same state drawn again and again (the busy scene)
+    Play,          // the game ticks 1/60 s between frames: figures idle, the aim sweeps
+    CameraMoving,  // play, and the camera sways every frame: nothing stays drawn the same
+};
+
 // drawCalls counts the scene's and the UI's; cpuMs is the processor time of every thread (the
-// rasterizer's too) per frame, which a loaded machine disturbs less than the wall clock.
-// ZV_BENCH_FRAMES=DIR saves each benchmark's frame there as NAME.png, to compare looks.
-void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& name) {
+// rasterizer's too) per frame, which a loaded machine disturbs less than the wall clock. The
+// game's tick between frames is left out of both (its own time is tickMs). layerRedraws is the
+// share of frames that drew the kept layer again, layerParts and frameParts the opaque parts in
+// it and drawn each frame, copied the share of the layer copied into a frame. ZV_BENCH_FRAMES=DIR saves each benchmark's frame there as NAME.png,
+// to compare looks.
+void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& name, Frames frames, bool keepLayer) {
     unsigned char pixel[4];
-    // the first frame makes what the renderer keeps (the baked pitch, the shaders' variants)
-    b.renderer->Draw(*b.game);
-    if (const char* frames = std::getenv("ZV_BENCH_FRAMES")) {
+    SceneRenderer& scene = b.renderer->Scene();
+    scene.SetKeepLayer(keepLayer);
+    Entity* cam = b.game->RenderCamera();
+    Vec3 camAt = cam ? cam->Position() : kVecZero;
+    long frame = 0;
+    // the tick, and where the camera is drawn from
+    auto next = [&] {
+        if (frames == Frames::Still) return;
+        b.game->Tick(1.0f / 60);
+        frame++;
+        if (frames == Frames::CameraMoving && cam) {
+            float t = static_cast<float>(frame) * 0.05f;
+            cam->SetPosition(camAt + Vec3{0.8f * std::sin(t), 0.3f * std::sin(t * 0.7f), 0.5f * std::cos(t)});
+        }
+    };
+    // the first frames make what the renderer keeps (the baked pitch, the shaders' variants) and
+    // let the level's camera ease to its place, as it does in the first second of a level
+    for (int i = 0; i < (frames == Frames::Still ? 1 : 90); i++) {
+        next();
+        b.renderer->Draw(*b.game);
+    }
+    if (const char* dir = std::getenv("ZV_BENCH_FRAMES")) {
         std::string error;
-        if (!b.renderer->SavePng((fs::path(frames) / (name + ".png")).string(), error)) state.SkipWithError(error.c_str());
+        if (!b.renderer->SavePng((fs::path(dir) / (name + ".png")).string(), error)) state.SkipWithError(error.c_str());
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    long redraws0 = scene.LayerRedraws();
+    double ticks = 0, parts = 0, layerParts = 0, copied = 0;
     double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
+        state.PauseTiming();
+        double t0 = ThreadCpuSeconds();
+        next();
+        ticks += ThreadCpuSeconds() - t0;
+        state.ResumeTiming();
         b.renderer->Draw(*b.game);
         // reading a pixel waits for the frame to be finished
         glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        parts += static_cast<double>(scene.FrameParts());
+        layerParts += static_cast<double>(scene.LayerParts());
+        copied += scene.CopiedShare();
     }
-    state.counters["cpuMs"] = (ProcessCpuSeconds() - cpu0) * 1e3 / std::max<double>(1, static_cast<double>(state.iterations()));
-    state.counters["drawCalls"] = b.renderer->Scene().DrawCalls() + b.renderer->Ui().DrawCalls();
-    state.counters["sceneDraws"] = b.renderer->Scene().DrawCalls();
-    state.counters["triangles"] = static_cast<double>(b.renderer->Scene().Triangles());
+    double n = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["cpuMs"] = (ProcessCpuSeconds() - cpu0 - ticks) * 1e3 / n;
+    state.counters["tickMs"] = ticks * 1e3 / n;
+    state.counters["drawCalls"] = scene.DrawCalls() + b.renderer->Ui().DrawCalls();
+    state.counters["sceneDraws"] = scene.DrawCalls();
+    state.counters["triangles"] = static_cast<double>(scene.Triangles());
     state.counters["widgets"] = static_cast<double>(b.game->ui.DrawOrder().size());
+    state.counters["layerRedraws"] = static_cast<double>(scene.LayerRedraws() - redraws0) / n;
+    state.counters["layerParts"] = layerParts / n;
+    state.counters["frameParts"] = parts / n;
+    state.counters["copied"] = copied / n;
 }
 
 void BM_RenderBusyFrame(benchmark::State& state) {
@@ -183,23 +237,40 @@ void BM_RenderBusyFrame(benchmark::State& state) {
         state.SkipWithError(("no OpenGL context: " + error).c_str());
         return;
     }
-    DrawFrames(state, b, "busy");
+    // nothing moves in it: it measures drawing every part
+    DrawFrames(state, b, "busy", Frames::Still, false);
 }
 BENCHMARK(BM_RenderBusyFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-void BM_RenderLevelFrame(benchmark::State& state) {
+void LevelFrames(benchmark::State& state, const std::string& kind, Frames frames, bool keepLayer) {
     BenchDesktop b;
     std::string error;
     if (!b.StartLevel(static_cast<int>(state.range(0)), error)) {
         state.SkipWithError(error.c_str());
         return;
     }
-    DrawFrames(state, b, "level" + std::to_string(state.range(0)));
+    DrawFrames(state, b, "level" + std::to_string(state.range(0)) + kind, frames, keepLayer);
 }
 
+// A level in play: the still scenery kept, the figures and the aim drawn each frame.
+void BM_RenderLevelFrame(benchmark::State& state) { LevelFrames(state, "", Frames::Play, true); }
+// The camera moves every frame (as in the ball's flight): no drawing stays the same.
+void BM_RenderLevelFrameCameraMoving(benchmark::State& state) { LevelFrames(state, "_moving", Frames::CameraMoving, true); }
+// Play with every part drawn every frame.
+void BM_RenderLevelFrameNoLayer(benchmark::State& state) { LevelFrames(state, "_nolayer", Frames::Play, false); }
+
 const bool renderBenchmarksRegistered = [] {
-    for (int level = 1; level <= Bot::LevelCount(ZV_CONTENT_DIR); level++) {
-        benchmark::RegisterBenchmark("BM_RenderLevelFrame", BM_RenderLevelFrame)->Arg(level)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+    struct Kind {
+        const char* name;
+        void (*run)(benchmark::State&);
+    };
+    const Kind kinds[] = {{"BM_RenderLevelFrame", BM_RenderLevelFrame},
+                          {"BM_RenderLevelFrameCameraMoving", BM_RenderLevelFrameCameraMoving},
+                          {"BM_RenderLevelFrameNoLayer", BM_RenderLevelFrameNoLayer}};
+    for (const Kind& k : kinds) {
+        for (int level = 1; level <= Bot::LevelCount(ZV_CONTENT_DIR); level++) {
+            benchmark::RegisterBenchmark(k.name, k.run)->Arg(level)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+        }
     }
     return true;
 }();

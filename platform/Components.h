@@ -17,6 +17,16 @@ struct EntityId {
     bool operator!=(const EntityId& o) const { return !(*this == o); }
 };
 
+// Where an authored entity path of a scene leads when the scene is built, worked out once from
+// the scene's description: the scene's entity it names (by creation order within the scene),
+// and whether it was found only by the search of the whole world, in which an entity made
+// before the scene (a resident) of that name comes first.
+struct PathTarget {
+    bool known = false;  // worked out for the scene this description belongs to
+    bool residentsFirst = false;
+    int index = -1;      // none in the scene: -1
+};
+
 struct Animator {
     bool enabled = true;
     std::string controller;                  // which set of motions the figure plays

@@ -19,6 +19,8 @@
 
 using json = nlohmann::json;
 
+static void WorkOutSceneTargets(SceneDesc& scene);
+
 // Nesting of a file's JSON, and of entities below entities (through templates too). The
 // shipped content stays far below both; anything deeper is refused before a recursive walk
 // can run out of stack.
@@ -689,6 +691,7 @@ bool Content::ParseScene(const json& j, const std::string& file, SceneDesc& out,
     }
     r.Finish();
     if (error.empty() && out.name.empty()) error = file + ": needs \"scene\": its name";
+    if (error.empty()) WorkOutSceneTargets(out);
     return error.empty();
 }
 
@@ -1225,15 +1228,24 @@ struct DescNode {
     const EntityDesc* desc;
     const DescNode* parent;
     const DescNode* copyRoot;  // the nearest template copy at or above it
+    int index;                 // in the scene's creation order (depth first, as Game::CreateTree makes them)
     std::vector<DescNode> children;
 };
 
-void BuildNodes(const EntityDesc& d, const DescNode* parent, const DescNode* copyRoot, DescNode& out) {
+void BuildNodes(const EntityDesc& d, const DescNode* parent, const DescNode* copyRoot, int& made, DescNode& out) {
     out.desc = &d;
     out.parent = parent;
     out.copyRoot = d.templateName.empty() ? copyRoot : &out;
+    out.index = made++;
     out.children.resize(d.children.size());
-    for (size_t i = 0; i < d.children.size(); i++) BuildNodes(d.children[i], &out, out.copyRoot, out.children[i]);
+    for (size_t i = 0; i < d.children.size(); i++) BuildNodes(d.children[i], &out, out.copyRoot, made, out.children[i]);
+}
+
+std::vector<DescNode> SceneNodes(const SceneDesc& scene) {
+    std::vector<DescNode> roots(scene.entities.size());
+    int made = 0;
+    for (size_t i = 0; i < roots.size(); i++) BuildNodes(scene.entities[i], nullptr, nullptr, made, roots[i]);
+    return roots;
 }
 
 const DescNode* Below(const DescNode& from, const std::string& path) {
@@ -1269,8 +1281,7 @@ bool AnyNamed(const DescNode& n, const std::string& name) {
 // usedEarlierScenes: whether any reference was looked for among the residents of earlier scenes
 // (a scene that never needed them checks the same after any scene).
 bool Content::CheckReferences(const SceneDesc& scene, bool& usedEarlierScenes, std::string& error) const {
-    std::vector<DescNode> roots(scene.entities.size());
-    for (size_t i = 0; i < roots.size(); i++) BuildNodes(scene.entities[i], nullptr, nullptr, roots[i]);
+    std::vector<DescNode> roots = SceneNodes(scene);
 
     auto found = [&](const DescNode& at, const std::string& path) {
         if (path.empty()) return false;
@@ -1319,4 +1330,76 @@ bool Content::CheckReferences(const SceneDesc& scene, bool& usedEarlierScenes, s
         if (!check(r, r.desc->name)) return false;
     }
     return true;
+}
+
+// --- Where a scene's references lead, worked out once ------------------------------------
+
+namespace {
+
+const DescNode* FirstNamed(const DescNode& n, const std::string& name) {
+    if (n.desc->name == name) return &n;
+    for (const DescNode& c : n.children) {
+        if (const DescNode* f = FirstNamed(c, name)) return f;
+    }
+    return nullptr;
+}
+
+// The same steps as ResolveEntityPath and World::FindPath take in the built scene (its entities
+// have the names and children of their descriptions until the build is finished), with the
+// search of the whole world cut to the scene's own entities: what comes before them is looked
+// at on each load (see PathTarget).
+PathTarget WorkOutTarget(const std::vector<DescNode>& roots, const DescNode& at, const std::string& path, bool dotIsRoot) {
+    PathTarget t;
+    t.known = true;
+    if (dotIsRoot && at.copyRoot && path == ".") {
+        t.index = at.copyRoot->index;
+        return t;
+    }
+    for (const DescNode* n = at.copyRoot; n; n = n->parent) {
+        if (const DescNode* f = Below(*n, path)) {
+            t.index = f->index;
+            return t;
+        }
+    }
+    t.residentsFirst = true;
+    if (path.empty()) return t;
+    size_t slash = path.find('/');
+    for (const DescNode& r : roots) {
+        const DescNode* f = slash == std::string::npos ? FirstNamed(r, path)
+                            : r.desc->name == path.substr(0, slash) ? Below(r, path.substr(slash + 1))
+                                                                     : nullptr;
+        if (f) {
+            t.index = f->index;
+            break;
+        }
+    }
+    return t;
+}
+
+void WorkOutTargets(const std::vector<DescNode>& roots, const DescNode& n, EntityDesc& d) {
+    for (BehaviourDesc& bd : d.behaviours) {
+        for (FieldValue& f : bd.converted) {
+            if (f.kind == FieldValue::Ref && f.path) f.target = WorkOutTarget(roots, n, *f.path, true);
+            if (f.kind != FieldValue::Refs) continue;
+            f.targets.assign(f.paths.size(), PathTarget{});
+            for (size_t i = 0; i < f.paths.size(); i++) {
+                if (f.paths[i]) f.targets[i] = WorkOutTarget(roots, n, *f.paths[i], true);
+            }
+        }
+    }
+    if (d.widget) {
+        for (Binding* b : {&d.widget->onClick, &d.widget->onDown, &d.widget->onUp, &d.widget->onValueChanged}) {
+            if (!b->IsSet()) continue;
+            if (!b->targetPath.empty()) b->targetAt = WorkOutTarget(roots, n, b->targetPath, true);
+            if (!b->argPath.empty()) b->argAt = WorkOutTarget(roots, n, b->argPath, false);
+        }
+    }
+    for (size_t i = 0; i < d.children.size(); i++) WorkOutTargets(roots, n.children[i], d.children[i]);
+}
+
+}  // namespace
+
+static void WorkOutSceneTargets(SceneDesc& scene) {
+    std::vector<DescNode> roots = SceneNodes(scene);
+    for (size_t i = 0; i < roots.size(); i++) WorkOutTargets(roots, roots[i], scene.entities[i]);
 }

@@ -5,6 +5,7 @@
 #include "platform/Behaviour.h"
 #include "platform/Content.h"
 #include "platform/Entity.h"
+#include "platform/World.h"
 
 using json = nlohmann::json;
 
@@ -101,8 +102,8 @@ private:
 // Hands the captured values back in the same order of fields.
 class ConvertedFields : public FieldVisitor {
 public:
-    ConvertedFields(const std::vector<FieldValue>& values, World& world, Entity* root)
-        : values(values), world(world), root(root) {}
+    ConvertedFields(const std::vector<FieldValue>& values, World& world, Entity* root, const std::vector<Entity*>* scene)
+        : values(values), world(world), root(root), scene(scene) {}
 
     void Field(const char* name, bool& v) override {
         if (const FieldValue* f = Take(name, FieldValue::Bool)) v = f->b;
@@ -123,7 +124,7 @@ public:
         if (const FieldValue* f = Take(name, FieldValue::Colour)) v = f->c;
     }
     void Field(const char* name, EntityRef& v) override {
-        if (const FieldValue* f = Take(name, FieldValue::Ref)) Resolve(f->path, v);
+        if (const FieldValue* f = Take(name, FieldValue::Ref)) Resolve(f->path, f->target, v);
     }
     void Field(const char* name, TemplateRef& v) override {
         if (const FieldValue* f = Take(name, FieldValue::Template)) v = f->t;
@@ -143,7 +144,9 @@ public:
     void Field(const char* name, std::vector<EntityRef>& v) override {
         if (const FieldValue* f = Take(name, FieldValue::Refs)) {
             v.assign(f->paths.size(), EntityRef{});
-            for (size_t i = 0; i < f->paths.size(); i++) Resolve(f->paths[i], v[i]);
+            for (size_t i = 0; i < f->paths.size(); i++) {
+                Resolve(f->paths[i], i < f->targets.size() ? f->targets[i] : PathTarget{}, v[i]);
+            }
         }
     }
     void Field(const char* name, std::vector<TemplateRef>& v) override {
@@ -176,10 +179,10 @@ private:
         if (f.kind != FieldValue::Absent && f.kind != kind) ok = false;
         return ok && f.kind != FieldValue::Absent ? &f : nullptr;
     }
-    void Resolve(const std::optional<std::string>& path, EntityRef& v) {
+    void Resolve(const std::optional<std::string>& path, const PathTarget& target, EntityRef& v) {
         v = {};
         if (!path) return;
-        Entity* e = root && *path == "." ? root : ResolveEntityPath(world, root, *path);
+        Entity* e = ResolveAuthoredPath(world, root, *path, true, target, scene);
         if (e) v.id = e->Id();
         else ok = false;
     }
@@ -187,6 +190,7 @@ private:
     const std::vector<FieldValue>& values;
     World& world;
     Entity* root;
+    const std::vector<Entity*>* scene;
     size_t next = 0;
     bool ok = true;
 };
@@ -199,8 +203,22 @@ std::vector<FieldValue> CaptureFields(Behaviour& filled, const json& fields) {
     return std::move(capture.values);
 }
 
-bool ApplyConvertedFields(Behaviour& b, const std::vector<FieldValue>& values, World& world, Entity* root) {
-    ConvertedFields reader(values, world, root);
+bool ApplyConvertedFields(Behaviour& b, const std::vector<FieldValue>& values, World& world, Entity* root,
+                          const std::vector<Entity*>* scene) {
+    ConvertedFields reader(values, world, root, scene);
     b.Fields(reader);
     return reader.Ok();
+}
+
+Entity* ResolveAuthoredPath(World& world, Entity* root, const std::string& path, bool dotIsRoot,
+                            const PathTarget& target, const std::vector<Entity*>* scene) {
+    if (scene && target.known && !scene->empty()) {
+        Entity* inScene = target.index >= 0 && size_t(target.index) < scene->size() ? (*scene)[target.index] : nullptr;
+        if (!target.residentsFirst) return inScene;
+        // Of the entities made before the scene only residents are left: a handful to look at.
+        Entity* earlier = world.FindPathBefore(path, *scene->front());
+        return earlier ? earlier : inScene;
+    }
+    if (dotIsRoot && root && path == ".") return root;
+    return ResolveEntityPath(world, root, path);
 }

@@ -31,10 +31,12 @@ struct FieldValue {
     TemplateRef t;
     MaterialRef m;
     std::optional<std::string> path;  // a reference; none for an authored null
+    PathTarget target;                // where it leads in the scene, when the behaviour is a scene's
     std::vector<int> ints;
     std::vector<float> floats;
     std::vector<Color> colors;
     std::vector<std::optional<std::string>> paths;
+    std::vector<PathTarget> targets;  // of each path, as target
     std::vector<TemplateRef> templates;
     std::vector<std::string> texts;
 };
@@ -46,4 +48,12 @@ std::vector<FieldValue> CaptureFields(Behaviour& filled, const nlohmann::json& f
 // Sets the captured values on a new behaviour of the same type and resolves its references
 // from root (see ResolveEntityPath). False when a reference finds no entity or the values do not
 // match the behaviour's fields; the caller then reads the json for the full error.
-bool ApplyConvertedFields(Behaviour& b, const std::vector<FieldValue>& values, World& world, Entity* root);
+// scene: while a whole scene is built, its entities in creation order, for the references
+// worked out from its description (see PathTarget); null resolves every path by search.
+bool ApplyConvertedFields(Behaviour& b, const std::vector<FieldValue>& values, World& world, Entity* root,
+                          const std::vector<Entity*>* scene = nullptr);
+
+// An authored path from root (a copy's root or null), as ResolveEntityPath with "." naming the
+// root when dotIsRoot, taking the scene's worked-out target when there is one.
+Entity* ResolveAuthoredPath(World& world, Entity* root, const std::string& path, bool dotIsRoot,
+                            const PathTarget& target, const std::vector<Entity*>* scene);

@@ -12,7 +12,7 @@
 
 // Entities just made, each with its description and the root its references start from.
 using MadeList = std::vector<std::pair<Entity*, std::pair<const EntityDesc*, Entity*>>>;
-static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& error);
+static void Populate(Game& game, MadeList& made, Entity* copyRoot, bool wholeScene, std::string& error);
 
 
 Game::Game(const GameOptions& o)
@@ -273,7 +273,7 @@ void Game::LoadSceneDesc(const SceneDesc& desc) {
     for (const EntityDesc& d : desc.entities) {
         CreateTree(d, nullptr, nullptr, made);
     }
-    Populate(*this, made, nullptr, error);
+    Populate(*this, made, nullptr, true, error);
     world.FinishBuild();
     if (!error.empty()) log.Error("scene '" + desc.name + "': " + error);
 }
@@ -301,21 +301,27 @@ Entity* Game::CreateTree(const EntityDesc& d, Entity* parent, Entity* copyRoot,
     return e;
 }
 
-static bool ResolveBinding(World& world, Entity* self, Entity* root, Binding& b) {
+static bool ResolveBinding(World& world, Entity* self, Entity* root, const std::vector<Entity*>* scene, Binding& b) {
     if (!b.IsSet()) return true;  // nothing to call: nothing to find
-    Entity* t = b.targetPath.empty() ? self
-                : root && b.targetPath == "." ? root
-                : ResolveEntityPath(world, root, b.targetPath);
+    Entity* t = b.targetPath.empty() ? self : ResolveAuthoredPath(world, root, b.targetPath, true, b.targetAt, scene);
     if (t) b.target = t->Id();
     if (b.argPath.empty()) return t != nullptr;
-    Entity* arg = ResolveEntityPath(world, root, b.argPath);
+    Entity* arg = ResolveAuthoredPath(world, root, b.argPath, false, b.argAt, scene);
     if (arg) b.argEntity = arg->Id();
     return t != nullptr && arg != nullptr;
 }
 
 // Behaviours with their fields, widget bindings and physics objects of entities just made.
-static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& error) {
+// wholeScene: made is a scene's every entity, so the references worked out from its
+// description apply.
+static void Populate(Game& game, MadeList& made, Entity* copyRoot, bool wholeScene, std::string& error) {
     World& world = game.world;
+    std::vector<Entity*> sceneEntities;
+    if (wholeScene) {
+        sceneEntities.reserve(made.size());
+        for (auto& m : made) sceneEntities.push_back(m.first);
+    }
+    const std::vector<Entity*>* scene = wholeScene ? &sceneEntities : nullptr;
     for (auto& [e, info] : made) {
         const EntityDesc& desc = *info.first;
         Entity* root = info.second ? info.second : copyRoot;
@@ -325,7 +331,7 @@ static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& 
             std::unique_ptr<Behaviour> b = game.types.Make(bd.type);
             if (!b) continue;  // checked when the content was read
             Behaviour* raw = world.AddBehaviour(*e, std::move(b));
-            if (bd.isConverted && ApplyConvertedFields(*raw, bd.converted, world, root)) continue;
+            if (bd.isConverted && ApplyConvertedFields(*raw, bd.converted, world, root, scene)) continue;
             std::string fieldError;
             if (!ApplyFields(*raw, bd.fields, game.content, &world, root, where() + ": " + bd.type, fieldError) && error.empty()) {
                 error = fieldError;
@@ -334,7 +340,7 @@ static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& 
         if (e->widget) {
             Widget& w = *e->widget;
             for (Binding* b : {&w.onClick, &w.onDown, &w.onUp, &w.onValueChanged}) {
-                if (!ResolveBinding(world, e, root, *b) && error.empty()) {
+                if (!ResolveBinding(world, e, root, scene, *b) && error.empty()) {
                     error = where() + ": widget: no entity '" + b->targetPath + "' or '" + b->argPath + "' for '" +
                             b->method + "'";
                 }
@@ -349,6 +355,6 @@ static void Populate(Game& game, MadeList& made, Entity* copyRoot, std::string& 
 Entity* Game::Instantiate(const EntityDesc& d, Entity* parent, bool asCopy, std::string& error) {
     MadeList made;
     Entity* top = CreateTree(d, parent, nullptr, made);
-    Populate(*this, made, asCopy ? top : nullptr, error);
+    Populate(*this, made, asCopy ? top : nullptr, false, error);
     return top;
 }

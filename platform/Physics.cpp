@@ -324,6 +324,10 @@ struct Physics::Impl {
     BulletWorld world{&dispatcher, &broadphase, &solver, &config, objects, kinematic, dynamic};
 
     std::vector<int> freeHandles;
+    bool fresh = true;           // nothing added or stepped since it was made
+    bool deferRemovals = false;  // in a teardown: removed objects wait in gone
+    bool dropWhole = false;      // being dropped with its objects still in the Bullet world
+    std::vector<int> gone;
     std::vector<uint64_t> touching;  // sorted pairs in contact after the last step
     std::vector<uint64_t> scratch;
     std::vector<uint64_t> triggered;  // trigger pairs found touching in this step
@@ -339,8 +343,9 @@ struct Physics::Impl {
         broadphase.Reserve(expected);
     }
     ~Impl() {
+        // Dropped whole, the world takes its objects out of the broadphase as it goes.
         for (Object& o : objects) {
-            RemoveFromWorld(o);
+            if (!dropWhole) RemoveFromWorld(o);
         }
         dispatcher.decides = nullptr;
     }
@@ -561,9 +566,15 @@ Physics::Physics(float fixedStep, Vec3 gravity)
 Physics::~Physics() = default;
 
 bool Physics::ResetIfEmpty() {
+    if (impl->fresh) return true;
     for (const Object& o : impl->objects) {
         if (o.used) return false;
     }
+    Renew();
+    return true;
+}
+
+void Physics::Renew() {
     float step = impl->step;
     btVector3 g = impl->world.getGravity();
     int expected = int(impl->objects.size());
@@ -571,7 +582,26 @@ bool Physics::ResetIfEmpty() {
     impl = std::make_unique<Impl>(step, *pools, expected);
     impl->world.setForceUpdateAllAabbs(false);
     impl->world.setGravity(g);
-    return true;
+}
+
+void Physics::BeginTeardown() { impl->deferRemovals = true; }
+
+void Physics::EndTeardown() {
+    impl->deferRemovals = false;
+    if (impl->gone.empty()) return;
+    bool anyLeft = false;
+    for (const Object& o : impl->objects) anyLeft = anyLeft || o.used;
+    if (!anyLeft) {
+        impl->dropWhole = true;
+        Renew();
+        return;
+    }
+    std::vector<int> gone;
+    gone.swap(impl->gone);
+    for (int h : gone) {
+        impl->objects[h].used = true;
+        RemoveObject(h);
+    }
 }
 
 void Physics::SetGravity(const Vec3& g) { impl->world.setGravity(ToBt(g)); }
@@ -589,7 +619,7 @@ void Physics::SetFixedStep(float step) {
 float Physics::FixedStep() const { return impl->step; }
 
 int Physics::AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc& collider, const Vec3& position,
-                       const Quat& rotation, const Vec3& scale) {
+                       const Quat& rotation, const Vec3& scale, bool inWorld) {
     int h;
     if (!impl->freeHandles.empty()) {
         h = impl->freeHandles.back();
@@ -599,6 +629,7 @@ int Physics::AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc
         impl->objects.emplace_back();
     }
     Object& o = impl->objects[h];
+    impl->fresh = false;
     o.used = true;
     o.entity = entityIndex;
     o.body = body;
@@ -643,7 +674,7 @@ int Physics::AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc
         impl->dynamic.push_back(h);
     }
 
-    if (collider.enabled) {
+    if (collider.enabled && inWorld) {
         impl->AddToWorld(o);
     }
     return h;
@@ -652,6 +683,11 @@ int Physics::AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc
 void Physics::RemoveObject(int handle) {
     Object* o = impl->Get(handle);
     if (!o) {
+        return;
+    }
+    if (impl->deferRemovals) {
+        o->used = false;
+        impl->gone.push_back(handle);
         return;
     }
     impl->RemoveFromWorld(*o);
@@ -797,6 +833,7 @@ void Physics::AddTorque(int handle, const Vec3& torque) {
 }
 
 void Physics::Step() {
+    impl->fresh = false;
     impl->newContacts.clear();
     for (int h : impl->dynamic) {
         Object& o = impl->objects[h];

@@ -62,17 +62,23 @@ public:
     // does not depend on what was simulated before. False, and nothing changes, while objects
     // remain.
     bool ResetIfEmpty();
+    // A scene's teardown: objects removed between the two stay in the Bullet world until
+    // EndTeardown, which drops that world whole if no object is left (each removal on its own
+    // searches Bullet's lists, which made teardown quadratic), or else takes them out then.
+    // Removed objects are gone for every call in between.
+    void BeginTeardown();
+    void EndTeardown();
 
     void SetGravity(const Vec3& g);
     void SetFixedStep(float step);
     float FixedStep() const;
 
-    // scale is the entity's world scale; it scales the collider.
+    // scale is the entity's world scale; it scales the collider. inWorld: false leaves it out
+    // of the world until SetInWorld (an entity not yet active), as collider.enabled false does.
     int AddObject(int entityIndex, const BodyDesc& body, const ColliderDesc& collider, const Vec3& position,
-                  const Quat& rotation, const Vec3& scale);
+                  const Quat& rotation, const Vec3& scale, bool inWorld = true);
     void RemoveObject(int handle);
-    // Out of the world while its entity is inactive or its collider is switched off. AddObject
-    // leaves an object out when collider.enabled is false.
+    // Out of the world while its entity is inactive or its collider is switched off.
     void SetInWorld(int handle, bool inWorld);
     bool InWorld(int handle) const;
 
@@ -103,6 +109,7 @@ public:
 private:
     struct Pools;
     struct Impl;
+    void Renew();  // a new world, broadphase and solver in place of the current ones
     std::unique_ptr<Pools> pools;  // the collision configuration and dispatcher, kept across worlds
     std::unique_ptr<Impl> impl;    // world, broadphase and solver: new for each scene
 

@@ -25,6 +25,8 @@ struct Binding {
     int arg = 0;
     std::string argPath;     // an entity argument ("OpenPanel" of a panel), resolved like the target
     EntityId argEntity;
+    PathTarget targetAt;  // the two paths in the scene, when the widget is a scene's
+    PathTarget argAt;
 
     bool IsSet() const { return !method.empty(); }
 };

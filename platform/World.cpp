@@ -67,10 +67,12 @@ void World::AttachPhysics(Entity& e) {
     }
     BodyDesc body = e.body ? *e.body : BodyDesc{};
     e.WorldPose(e.pushedPosition, e.pushedRotation, e.pushedScale);
-    e.physicsHandle = physics.AddObject(e.id.index, body, *e.collider, e.pushedPosition, e.pushedRotation, e.pushedScale);
+    // An entity of a build is not active yet: its object goes into the world when the build
+    // is finished (SyncInWorld), not in and out again here.
+    e.physicsHandle = physics.AddObject(e.id.index, body, *e.collider, e.pushedPosition, e.pushedRotation, e.pushedScale,
+                                        e.ActiveInHierarchy());
     e.physicsKind = body.kind;
     Changed();
-    physics.SetInWorld(e.physicsHandle, e.ActiveInHierarchy() && e.collider->enabled);
 }
 
 // An active entity's physics object is in the world at once, so that forces given to it before
@@ -144,7 +146,14 @@ std::vector<Entity*> World::FindAllWithTag(const std::string& tag) const {
     return out;
 }
 
-Entity* World::FindPath(const std::string& path) const {
+Entity* World::FindPath(const std::string& path) const { return FindPathUntil(path, -1); }
+
+Entity* World::FindPathBefore(const std::string& path, const Entity& first) const {
+    return FindPathUntil(path, first.id.index);
+}
+
+// stopSlot: the walk of the creation order (or of the roots) ends at this slot.
+Entity* World::FindPathUntil(const std::string& path, int stopSlot) const {
     if (path.empty()) return nullptr;
     size_t slash = path.find('/');
     std::string_view first = std::string_view(path).substr(0, slash);
@@ -156,6 +165,7 @@ Entity* World::FindPath(const std::string& path) const {
         return e->FindBelow(std::string_view(path).substr(slash + 1));
     };
     for (int i : slash == std::string::npos ? order : RootSlots()) {
+        if (i == stopSlot) break;
         if (Entity* e = fits(slots[i].entity.get())) return e;
     }
     return nullptr;
@@ -220,10 +230,10 @@ void World::SetActiveInHierarchy(Entity& e, bool on) {
     }
 }
 
-static void CollectSubtree(Entity& e, std::vector<Entity*>& out) {
+void World::CollectSubtree(Entity& e, std::vector<Entity*>& out) const {
     out.push_back(&e);
-    for (int i = 0; i < e.ChildCount(); i++) {
-        if (Entity* c = e.GetChild(i)) CollectSubtree(*c, out);
+    for (EntityId id : e.children) {
+        if (Entity* c = Get(id)) CollectSubtree(*c, out);
     }
 }
 
@@ -261,10 +271,31 @@ void World::Free(Entity& e) {
     // The storage is kept for the next Create: a scene load frees and makes some hundreds of
     // entities, and the allocator's work on blocks this size was a good part of it.
     std::unique_ptr<Entity> old = std::move(slots[index].entity);
+    // Its behaviours go first, as the entity's own destruction would take them.
+    std::vector<std::unique_ptr<Behaviour>> behaviours = std::move(old->behaviours);
+    behaviours.clear();
+    // The buffers of its name and tag (those too long to live inside the string) and of its
+    // lists are kept, emptied, for the next entity made here.
+    std::string name, tag;
+    const size_t inside = name.capacity();
+    if (old->name.capacity() > inside) name.swap(old->name);
+    if (old->tag.capacity() > inside) tag.swap(old->tag);
+    std::vector<EntityId> children = std::move(old->children);
     // Default-initialised, not value-initialised: every member has its own initialiser, and
     // zeroing the whole object first (as Entity() would) was a good part of the teardown.
     old->~Entity();
     new (old.get()) Entity;
+    if (name.capacity() > inside) {
+        name.clear();
+        old->name.swap(name);
+    }
+    if (tag.capacity() > inside) {
+        tag.clear();
+        old->tag.swap(tag);
+    }
+    children.clear();
+    old->children = std::move(children);
+    old->behaviours = std::move(behaviours);
     spare.push_back(std::move(old));
     slots[index].generation++;
     live--;
@@ -292,10 +323,12 @@ void World::FlushDestroyed() {
 }
 
 void World::DestroyScene() {
+    physics.BeginTeardown();
     for (Entity* root : Roots()) {
         if (!root->resident) Destroy(*root);
     }
     FlushDestroyed();
+    physics.EndTeardown();
 }
 
 void World::DestroyAll() {

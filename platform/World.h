@@ -47,6 +47,8 @@ public:
     std::vector<Entity*> FindAllWithTag(const std::string& tag) const;
     // Active or not: "Root/Child/Grandchild" from a root, or a bare name anywhere.
     Entity* FindPath(const std::string& path) const;
+    // The same among the entities made before first (a root), in creation order.
+    Entity* FindPathBefore(const std::string& path, const Entity& first) const;
 
     std::vector<Entity*> Roots() const;
     int Count() const;
@@ -91,11 +93,13 @@ private:
 
     void SetActiveInHierarchy(Entity& e, bool on);
     const std::vector<int>& RootSlots() const;
+    Entity* FindPathUntil(const std::string& path, int stopSlot) const;
     void RebuildLists() const;
     void StepPose(Entity& e);
     void SyncInWorld(Entity& e);
     void WakeBehaviour(Behaviour& b);
     void Free(Entity& e);
+    void CollectSubtree(Entity& e, std::vector<Entity*>& out) const;  // e and all below it, depth first
 
     Game& game;
     Physics& physics;

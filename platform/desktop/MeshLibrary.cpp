@@ -83,6 +83,11 @@ bool MeshLibrary::Upload(const std::string& name, const std::vector<MeshPart>& s
         GpuPart p;
         p.count = static_cast<GLsizei>(m.indices.size());
         for (const MeshVertex& v : m.vertices) p.reach = std::max(p.reach, std::sqrt(v.px * v.px + v.py * v.py + v.pz * v.pz));
+        if (!m.vertices.empty()) p.low = p.high = {m.vertices[0].px, m.vertices[0].py, m.vertices[0].pz};
+        for (const MeshVertex& v : m.vertices) {
+            p.low = {std::min(p.low.x, v.px), std::min(p.low.y, v.py), std::min(p.low.z, v.pz)};
+            p.high = {std::max(p.high.x, v.px), std::max(p.high.y, v.py), std::max(p.high.z, v.pz)};
+        }
         p.style = m.style;
         if (!m.style.texture.empty()) {
             auto t = textures.find(m.style.texture);

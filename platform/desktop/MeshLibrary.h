@@ -15,6 +15,7 @@ struct GpuPart {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     float reach = 0;  // the farthest a vertex lies from the part's origin
+    Vec3 low, high;   // the box around its vertices
     PartStyle style;
     GLuint texture = 0;  // the style's texture, or none
 };

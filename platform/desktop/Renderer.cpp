@@ -15,6 +15,7 @@ Renderer::~Renderer() {
 bool Renderer::Init(Log* log, std::string& error) {
     if (!scene.Init(error)) return false;
     if (!ui.Init(log, error)) return false;
+    ui.MarkInto(&drawn);
     return true;
 }
 
@@ -32,7 +33,7 @@ void Renderer::Resize(int w, int h) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT32F, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
@@ -42,8 +43,7 @@ void Renderer::Draw(Game& game) {
     int w = std::clamp(game.display.renderWidth, 16, 8192);
     int h = std::clamp(game.display.renderHeight, 16, 8192);
     Resize(w, h);
-    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
-    scene.Draw(game, w, h);
+    scene.Draw(game, w, h, fbo, drawn);
     ui.Draw(game, w, h);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

@@ -40,6 +40,7 @@ private:
 
     SceneRenderer scene;
     UiRenderer ui;
+    TileMask drawn;  // of the framebuffer, drawn into over the scene's kept layer
     GLuint fbo = 0, colorTexture = 0, depthBuffer = 0;
     int width = 0, height = 0;
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/Game.h"
 #include "platform/desktop/BallPattern.h"
@@ -259,6 +260,25 @@ void main() {
 }
 )";
 
+// The kept layer copied into a frame, colour and depth exactly as they are (a float depth
+// buffer holds any depth a fragment writes), over the boxes given in pixels.
+static const char* kCopyVs = R"(
+layout(location = 0) in vec2 aPixel;
+uniform vec2 uSize;
+void main() { gl_Position = vec4(aPixel / uSize * 2.0 - 1.0, 0.0, 1.0); }
+)";
+
+static const char* kCopyFs = R"(
+uniform sampler2D uColor;
+uniform sampler2D uDepth;
+out vec4 fragColor;
+void main() {
+    ivec2 p = ivec2(gl_FragCoord.xy);
+    fragColor = texelFetch(uColor, p, 0);
+    gl_FragDepth = texelFetch(uDepth, p, 0).r;
+}
+)";
+
 static Color Horizon(const RenderSettings& rs) { return rs.fog ? rs.fogColor : Color{0.74f, 0.87f, 0.98f, 1}; }
 
 static const Vec3 kSunDir = Vec3{-0.35f, 0.85f, -0.4f}.Normalized();
@@ -314,6 +334,11 @@ SceneRenderer::~SceneRenderer() {
     if (dynVao) glDeleteVertexArrays(1, &dynVao);
     if (dynVbo) glDeleteBuffers(1, &dynVbo);
     if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
+    if (layerFbo) glDeleteFramebuffers(1, &layerFbo);
+    if (layerColor) glDeleteTextures(1, &layerColor);
+    if (layerDepth) glDeleteTextures(1, &layerDepth);
+    if (copyVao) glDeleteVertexArrays(1, &copyVao);
+    if (copyVbo) glDeleteBuffers(1, &copyVbo);
     for (auto& [name, t] : textures) glDeleteTextures(1, &t);
     for (Field& f : fields) glDeleteTextures(1, &f.texture);
     if (ballPattern) glDeleteTextures(1, &ballPattern);
@@ -369,6 +394,14 @@ bool SceneRenderer::Init(std::string& error) {
     }
     std::string skyFs = "#define BELOW_HORIZON " + std::to_string(kBelowHorizon) + "\n" + kSkyFs;
     if (!skyProgram.Build(kSkyVs, skyFs.c_str(), error)) return false;
+    if (!copyProgram.Build(kCopyVs, kCopyFs, error)) return false;
+    glGenVertexArrays(1, &copyVao);
+    glGenBuffers(1, &copyVbo);
+    glBindVertexArray(copyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, copyVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
     textures["crowd"] = RepeatingTexture(256, 128, CrowdPixels(256, 128));
     ballPattern = PatternTexture();
     if (!meshes.Init(textures, error)) return false;
@@ -447,6 +480,7 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
     }
     Mat4 model = Mat4::TRS(pose.position, pose.rotation, s);
     bool mirrored = model.Determinant3() < 0;
+    const EntityId id = e.Id();
     for (const GpuPart& p : *parts) {
         const PartStyle& st = p.style;
         Mat4 m = model;
@@ -484,7 +518,8 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
         // the farthest the part reaches from the camera
         float reach = distance + p.reach * LargestScale(m);
         bool fogged = game.render.fog && reach > game.render.fogStart;
-        Item it{&p, {}, distance, mirrored, fogged, st.params == PartParams::FieldSize ? &FieldFor(s.x, s.z, st.apron) : nullptr};
+        ItemKey key{id.index, id.generation, static_cast<int>(&p - parts->data())};
+        Item it{key, &p, {}, distance, mirrored, fogged, st.params == PartParams::FieldSize ? &FieldFor(s.x, s.z, st.apron) : nullptr};
         DrawInstance& d = it.instance;
         for (int r = 0; r < 3; r++) {
             for (int c = 0; c < 4; c++) d.row[r][c] = m.m[c * 4 + r];
@@ -582,28 +617,28 @@ GlProgram& SceneRenderer::Use(Look look, bool fogged) {
 }
 
 // Front to back: the groups in the order of their nearest copy, each group's copies nearest first,
-// so hidden pixels fail the depth test before they are shaded.
-void SceneRenderer::GroupOpaque() {
-    std::stable_sort(opaque.begin(), opaque.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
-    opaqueGroups.clear();
-    std::vector<std::vector<const Item*>> members;
-    for (const Item& it : opaque) {
+// so hidden pixels fail the depth test before they are shaded. Copies with and without fog draw
+// apart: a part's pixels are then the same whichever copies share its draw.
+void SceneRenderer::GroupOpaque(std::vector<Item>& items, std::vector<Group>& groups) {
+    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.distance < b.distance; });
+    groups.clear();
+    for (auto& m : groupMembers) m.clear();
+    for (const Item& it : items) {
         size_t g = 0;
-        while (g < opaqueGroups.size() &&
-               (opaqueGroups[g].part != it.part || opaqueGroups[g].mirrored != it.mirrored || opaqueGroups[g].field != it.field)) {
+        while (g < groups.size() &&
+               (groups[g].part != it.part || groups[g].mirrored != it.mirrored || groups[g].fogged != it.fogged || groups[g].field != it.field)) {
             g++;
         }
-        if (g == opaqueGroups.size()) {
-            opaqueGroups.push_back({it.part, it.mirrored, false, it.field, 0, 0});
-            members.emplace_back();
+        if (g == groups.size()) {
+            groups.push_back({it.part, it.mirrored, it.fogged, it.field, 0, 0});
+            if (groupMembers.size() < groups.size()) groupMembers.emplace_back();
         }
-        opaqueGroups[g].fogged = opaqueGroups[g].fogged || it.fogged;
-        members[g].push_back(&it);
+        groupMembers[g].push_back(&it);
     }
-    for (size_t g = 0; g < opaqueGroups.size(); g++) {
-        opaqueGroups[g].first = instances.size();
-        opaqueGroups[g].count = members[g].size();
-        for (const Item* it : members[g]) instances.push_back(it->instance);
+    for (size_t g = 0; g < groups.size(); g++) {
+        groups[g].first = instances.size();
+        groups[g].count = groupMembers[g].size();
+        for (const Item* it : groupMembers[g]) instances.push_back(it->instance);
     }
 }
 
@@ -686,10 +721,223 @@ void SceneRenderer::DrawDynamic(Look look, size_t first, size_t count, bool fogg
     drawCalls++;
 }
 
-void SceneRenderer::Draw(Game& game, int width, int height) {
+SceneRenderer::View SceneRenderer::ViewOf(const Camera& c, float aspect, int width, int height, const Mat4& viewProj,
+                                          const RenderSettings& rs) const {
+    View v{};
+    std::copy(viewProj.m, viewProj.m + 16, v.viewProj);
+    v.position[0] = cameraPosition.x;
+    v.position[1] = cameraPosition.y;
+    v.position[2] = cameraPosition.z;
+    v.rotation[0] = cameraRotation.x;
+    v.rotation[1] = cameraRotation.y;
+    v.rotation[2] = cameraRotation.z;
+    v.rotation[3] = cameraRotation.w;
+    v.fieldOfView = c.fieldOfView;
+    v.aspect = aspect;
+    v.width = static_cast<float>(width);
+    v.height = static_cast<float>(height);
+    v.fog = rs.fog ? 1.0f : 0.0f;
+    v.fogStart = rs.fogStart;
+    v.fogEnd = rs.fogEnd;
+    const float fogColor[3] = {rs.fogColor.r, rs.fogColor.g, rs.fogColor.b}, ambient[3] = {rs.ambient.r, rs.ambient.g, rs.ambient.b};
+    std::copy(fogColor, fogColor + 3, v.fogColor);
+    std::copy(ambient, ambient + 3, v.ambient);
+    return v;
+}
+
+bool SceneRenderer::SameView(const View& a, const View& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Whether an item draws exactly as another: the same part, field, winding, fog, distance (the
+// order of ties) and instance data, bit for bit.
+bool SceneRenderer::SameDrawing(const Item& a, const Item& b) {
+    return a.part == b.part && a.field == b.field && a.mirrored == b.mirrored && a.fogged == b.fogged &&
+           std::memcmp(&a.distance, &b.distance, sizeof a.distance) == 0 &&
+           std::memcmp(&a.instance, &b.instance, sizeof a.instance) == 0;
+}
+
+// The last frame's item of this key. Items come in the order of the world's walk, so the one at
+// the same place is nearly always it; otherwise a search by key.
+SceneRenderer::Kept* SceneRenderer::FindKept(const ItemKey& key, size_t guess) {
+    if (guess < kept.size() && kept[guess].item.key == key) return &kept[guess];
+    if (keptIndex.empty() && !kept.empty()) {
+        for (size_t i = 0; i < kept.size(); i++) keptIndex.emplace_back(kept[i].item.key, i);
+        std::sort(keptIndex.begin(), keptIndex.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    auto at = std::lower_bound(keptIndex.begin(), keptIndex.end(), key, [](const auto& a, const ItemKey& k) { return a.first < k; });
+    return at != keptIndex.end() && at->first == key ? &kept[at->second] : nullptr;
+}
+
+// Which opaque items the layer holds this frame: those (and the view) that drew the same for
+// kSteadyFrames frames. The kept layer is used again only if every item it holds is drawn this
+// frame exactly as it was drawn into it, through the same view, and no other item has become
+// steady since; otherwise it is drawn again, or not kept while the view moves. Moves the items
+// it holds from opaque into layerItems.
+SceneRenderer::LayerUse SceneRenderer::PlanLayer(const View& view) {
+    bool viewSame = lastViewSet && SameView(view, lastView);
+    viewSteady = viewSame ? std::min(viewSteady + 1, kSteadyFrames) : 0;
+    lastView = view;
+    lastViewSet = true;
+    bool holds = layerValid && SameView(view, layerView);
+    bool newlySteady = false;
+    size_t seen = 0;
+    keptNext.clear();
+    for (size_t i = 0; i < opaque.size(); i++) {
+        const Item& it = opaque[i];
+        Kept* k = FindKept(it.key, i);
+        if (k && k->matched) k = nullptr;  // a key twice in one frame: never the same item
+        bool same = k && SameDrawing(k->item, it);
+        if (k) k->matched = true;
+        bool wasIn = k && k->inLayer;
+        if (wasIn && same) seen++;
+        if (wasIn && !same) holds = false;
+        int steady = same && viewSame ? std::min(k->steady + 1, kSteadyFrames) : 0;
+        newlySteady = newlySteady || (steady >= kSteadyFrames && !wasIn);
+        keptNext.push_back({it, steady, wasIn && same, false});
+    }
+    holds = holds && seen == layerParts;
+    kept.swap(keptNext);
+    keptIndex.clear();
+
+    LayerUse use = LayerUse::Redraw;
+    if (!keepLayer || viewSteady < kSteadyFrames) use = LayerUse::None;
+    else if (holds && !newlySteady) use = LayerUse::Reuse;
+    if (use != LayerUse::Reuse) {
+        layerParts = 0;
+        for (Kept& k : kept) {
+            k.inLayer = use == LayerUse::Redraw && k.steady >= kSteadyFrames;
+            layerParts += k.inLayer;
+        }
+        layerValid = use == LayerUse::Redraw;
+        layerView = view;
+    }
+    // kept is in the order of opaque
+    layerItems.clear();
+    size_t out = 0;
+    for (size_t i = 0; i < opaque.size(); i++) {
+        if (kept[i].inLayer) layerItems.push_back(opaque[i]);
+        else opaque[out++] = opaque[i];
+    }
+    opaque.resize(out);
+    frameParts = out;
+    return use;
+}
+
+static void LayerTexture(GLuint t, GLint format, GLenum pixels, GLenum type, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, pixels, type, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+}
+
+void SceneRenderer::ResizeLayer(int width, int height) {
+    if (layerFbo && width == layerWidth && height == layerHeight) return;
+    if (!layerFbo) {
+        glGenFramebuffers(1, &layerFbo);
+        glGenTextures(1, &layerColor);
+        glGenTextures(1, &layerDepth);
+    }
+    layerWidth = width;
+    layerHeight = height;
+    LayerTexture(layerColor, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, width, height);
+    LayerTexture(layerDepth, GL_DEPTH_COMPONENT32F, GL_DEPTH_COMPONENT, GL_FLOAT, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerColor, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, layerDepth, 0);
+}
+
+// Forgets the layer and what the last frames drew: the next frames start counting afresh.
+void SceneRenderer::DropLayer() {
+    layerValid = false;
+    layerParts = 0;
+    lastViewSet = false;
+    viewSteady = 0;
+    kept.clear();
+    keptIndex.clear();
+}
+
+// Copies the layer into target: only the tiles drawn into since it was last copied there
+// (partly), or all of it. One draw, which the rasteriser's threads share; a blit would wait for
+// them at each box.
+void SceneRenderer::RestoreLayer(int width, int height, GLuint target, const TileMask& drawn, bool partly) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    copiedShare = 1;
+    if (partly && drawn.Width() == width && drawn.Height() == height) {
+        drawn.Boxes(boxes);
+        copiedShare = drawn.MarkedShare();
+    } else {
+        boxes.assign(1, {0, 0, width, height});
+    }
+    copyCorners.clear();
+    for (const TileMask::Box& b : boxes) {
+        const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.y0), x1 = static_cast<float>(b.x1), y1 = static_cast<float>(b.y1);
+        copyCorners.insert(copyCorners.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+    if (copyCorners.empty()) return;
+    copyProgram.Use();
+    current = nullptr;
+    glUniform2f(copyProgram.Uniform("uSize"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(copyProgram.Uniform("uColor"), 0);
+    glUniform1i(copyProgram.Uniform("uDepth"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, layerDepth);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layerColor);
+    glDepthFunc(GL_ALWAYS);
+    SetCulling(0);
+    glBindVertexArray(copyVao);
+    glBindBuffer(GL_ARRAY_BUFFER, copyVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copyCorners.size() * sizeof(float)), copyCorners.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(copyCorners.size() / 2));
+    glDepthFunc(GL_LEQUAL);
+    drawCalls++;
+}
+
+// Marks the pixels that anything inside these world points' hull may cover; everything if a
+// point lies behind the camera or near its plane.
+void SceneRenderer::MarkPoints(TileMask& drawn, const Vec3* points, size_t count) const {
+    const float* m = viewProj.m;
+    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+    for (size_t i = 0; i < count; i++) {
+        const Vec3& p = points[i];
+        float w = m[3] * p.x + m[7] * p.y + m[11] * p.z + m[15];
+        if (!(w > 1e-3f)) {
+            drawn.MarkAll();
+            return;
+        }
+        float x = (m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]) / w, y = (m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]) / w;
+        x0 = std::min(x0, x);
+        x1 = std::max(x1, x);
+        y0 = std::min(y0, y);
+        y1 = std::max(y1, y);
+    }
+    float w = static_cast<float>(drawn.Width()), h = static_cast<float>(drawn.Height());
+    drawn.Mark((x0 * 0.5f + 0.5f) * w, (y0 * 0.5f + 0.5f) * h, (x1 * 0.5f + 0.5f) * w, (y1 * 0.5f + 0.5f) * h);
+}
+
+// Each item by its part's box around its vertices, as its matrix places it.
+void SceneRenderer::MarkItems(TileMask& drawn, const std::vector<Item>& items) const {
+    for (const Item& it : items) {
+        const DrawInstance& d = it.instance;
+        const Vec3 &lo = it.part->low, &hi = it.part->high;
+        Vec3 corners[8];
+        for (int k = 0; k < 8; k++) {
+            Vec3 p{k & 1 ? hi.x : lo.x, k & 2 ? hi.y : lo.y, k & 4 ? hi.z : lo.z};
+            corners[k] = {d.row[0][0] * p.x + d.row[0][1] * p.y + d.row[0][2] * p.z + d.row[0][3],
+                          d.row[1][0] * p.x + d.row[1][1] * p.y + d.row[1][2] * p.z + d.row[1][3],
+                          d.row[2][0] * p.x + d.row[2][1] * p.y + d.row[2][2] * p.z + d.row[2][3]};
+        }
+        MarkPoints(drawn, corners, 8);
+        if (drawn.All()) return;
+    }
+}
+
+void SceneRenderer::Draw(Game& game, int width, int height, GLuint target, TileMask& drawn) {
     drawCalls = 0;
     triangles = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
     Entity* cam = game.RenderCamera();
     // where neither the meshes nor the sky draw (below the horizon) the ground's haze shows
     Color haze = Horizon(game.render);
@@ -697,8 +945,13 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
     else glClearColor(0.45f, 0.65f, 0.9f, 1);
     glClearDepth(1.0);
     glDepthMask(GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (!cam) return;
+    if (!cam) {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        DropLayer();
+        heldTarget = 0;
+        drawn.Reset(width, height);
+        return;
+    }
     float aspect = static_cast<float>(width) / std::max(height, 1);
 
     opaque.clear();
@@ -717,8 +970,9 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
     for (Entity* root : game.world.Roots()) Collect(game, *root);
 
     const Camera& c = *cam->camera;
-    Mat4 viewProj = Mat4::Perspective(c.fieldOfView, aspect, c.nearClip, c.farClip) * Mat4::View(cameraPosition, cameraRotation);
+    viewProj = Mat4::Perspective(c.fieldOfView, aspect, c.nearClip, c.farClip) * Mat4::View(cameraPosition, cameraRotation);
     const RenderSettings& rs = game.render;
+    LayerUse layer = PlanLayer(ViewOf(c, aspect, width, height, viewProj, rs));
     for (int k = 0; k < kLooks * 2; k++) {
         GlProgram& prog = programs[k / 2][k % 2];
         prog.Use();
@@ -740,7 +994,8 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
     glActiveTexture(GL_TEXTURE0);
 
     instances.clear();
-    GroupOpaque();
+    if (layer == LayerUse::Redraw) GroupOpaque(layerItems, layerGroups);
+    GroupOpaque(opaque, opaqueGroups);
     GroupSeeThrough();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance)), instances.data(), GL_STREAM_DRAW);
@@ -749,15 +1004,44 @@ void SceneRenderer::Draw(Game& game, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+    if (layer == LayerUse::Redraw) {
+        ResizeLayer(width, height);
+        glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (const Group& g : layerGroups) DrawGroup(g);
+        // the sky fills only what the opaque meshes left empty; what is drawn over it later
+        // covers it as it would have hidden it
+        DrawSky(game, *cam, aspect);
+        current = nullptr;
+        glDepthMask(GL_TRUE);
+        layerRedraws++;
+    }
+    if (layer != LayerUse::None) {
+        // the copy is the frame's clear
+        RestoreLayer(width, height, target, drawn, layer == LayerUse::Reuse && heldTarget == target);
+        heldTarget = target;
+        layerFrames++;
+    } else {
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        heldTarget = 0;
+        copiedShare = 0;
+    }
+    drawn.Reset(width, height);
+    MarkItems(drawn, opaque);
+    MarkItems(drawn, see);
     for (const Group& g : opaqueGroups) DrawGroup(g);
-    // the sky fills only what the opaque meshes left empty
-    DrawSky(game, *cam, aspect);
+    if (layer == LayerUse::None) DrawSky(game, *cam, aspect);
     current = nullptr;
 
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     UploadDynamic(*cam);
+    for (size_t i = 0; i < dynamic.size(); i += 6) {
+        Vec3 corners[6];
+        for (int k = 0; k < 6; k++) corners[k] = {dynamic[i + k].px, dynamic[i + k].py, dynamic[i + k].pz};
+        MarkPoints(drawn, corners, 6);
+    }
     DrawDynamic(Look::Shadow, 0, shadowVerts, rs.fog);
     for (const Group& g : seeGroups) DrawGroup(g);
     DrawDynamic(Look::Particle, shadowVerts, dynamic.size() - shadowVerts, rs.fog);

@@ -4,19 +4,31 @@
 // show it; the sky where they left the frame empty; contact shadows; see-through meshes back to
 // front; and the effect particles. How a part draws is the part's own data (PartStyle): its look,
 // its parameters, its texture, its sides.
+//
+// The opaque parts that drew the same for the last few frames, with the sky, are kept drawn in a
+// framebuffer of their own (the kept layer, colour and depth). A frame copies it into its own
+// framebuffer and draws only the rest over it. What an opaque part draws is wholly its item (the
+// part, its instance data, its fog and field) and the frame's view (camera, projection, viewport,
+// render settings); the layer is drawn again as soon as one of its items or the view differs, bit
+// for bit, from what it was drawn with, so it shows what drawing everything would. Of a frame
+// that follows one drawn over the same layer, only the tiles the last frame drew into (its parts,
+// shadows, particles and UI, by their bounds on screen) are copied back.
 
 #include <list>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <epoxy/gl.h>
 
+#include "platform/Components.h"
 #include "platform/desktop/EffectParticles.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/Mat4.h"
 #include "platform/desktop/MeshLibrary.h"
+#include "platform/desktop/TileMask.h"
 
 class Entity;
 class Game;
@@ -29,10 +41,19 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init(std::string& error);
-    // Into the bound framebuffer, which is width x height pixels.
-    void Draw(Game& game, int width, int height);
-    int DrawCalls() const { return drawCalls; }
+    // Into the framebuffer target, which is width x height pixels; leaves it bound. drawn: the
+    // tiles of target drawn into since the last Draw (this one marks what it draws over the
+    // layer; whatever draws into target after it marks the rest).
+    void Draw(Game& game, int width, int height, GLuint target, TileMask& drawn);
+    int DrawCalls() const { return drawCalls; }   // both into the layer and the frame
     long Triangles() const { return triangles; }  // of the meshes in the last frame
+    // False: every part is drawn every frame and no layer is kept.
+    void SetKeepLayer(bool keep) { keepLayer = keep; }
+    long LayerRedraws() const { return layerRedraws; }  // times the layer was drawn, all told
+    long LayerFrames() const { return layerFrames; }    // frames drawn over the kept layer
+    size_t LayerParts() const { return layerParts; }    // the opaque parts the layer holds
+    float CopiedShare() const { return copiedShare; }   // of the layer, copied in the last frame
+    size_t FrameParts() const { return frameParts; }    // the opaque parts drawn in the last frame
 
 private:
     // A pitch's grass and markings, baked for one field size.
@@ -41,7 +62,16 @@ private:
         GLuint texture;
         float scale[2], offset[2];  // from the field's half-span to the texture's texel centres
     };
+    // Which entity's which part an item is, from one frame to the next.
+    struct ItemKey {
+        int entity, generation, part;
+        bool operator==(const ItemKey& o) const { return entity == o.entity && generation == o.generation && part == o.part; }
+        bool operator<(const ItemKey& o) const {
+            return entity != o.entity ? entity < o.entity : generation != o.generation ? generation < o.generation : part < o.part;
+        }
+    };
     struct Item {
+        ItemKey key;
         const GpuPart* part;
         DrawInstance instance;
         float distance;
@@ -57,6 +87,24 @@ private:
         const Field* field;
         size_t first, count;  // in the instance buffer
     };
+    // Everything besides its own item that an opaque part's and the sky's pixels depend on: floats
+    // only, compared bit for bit.
+    struct View {
+        float viewProj[16];
+        float position[3], rotation[4];
+        float fieldOfView, aspect, width, height;
+        float fog, fogStart, fogEnd, fogColor[3], ambient[3];
+    };
+    static_assert(sizeof(View) == 36 * sizeof(float), "a View is floats only, compared as bytes");
+    // An opaque item as the last frame drew it, and for how many frames in a row before it drew
+    // the same.
+    struct Kept {
+        Item item;
+        int steady;
+        bool inLayer;
+        bool matched;  // by an item of this frame
+    };
+    enum class LayerUse { None, Reuse, Redraw };
     struct Blob {
         Vec3 at;
         float radius;
@@ -67,7 +115,17 @@ private:
     void AddMesh(Game& game, Entity& e);
     const Field& FieldFor(float sizeX, float sizeZ, float apron);
     void DrawSky(Game& game, const Entity& cam, float aspect);
-    void GroupOpaque();
+    View ViewOf(const Camera& c, float aspect, int width, int height, const Mat4& viewProj, const RenderSettings& rs) const;
+    static bool SameView(const View& a, const View& b);
+    static bool SameDrawing(const Item& a, const Item& b);
+    Kept* FindKept(const ItemKey& key, size_t guess);
+    LayerUse PlanLayer(const View& view);
+    void ResizeLayer(int width, int height);
+    void DropLayer();
+    void RestoreLayer(int width, int height, GLuint target, const TileMask& drawn, bool partly);
+    void MarkPoints(TileMask& drawn, const Vec3* points, size_t count) const;
+    void MarkItems(TileMask& drawn, const std::vector<Item>& items) const;
+    void GroupOpaque(std::vector<Item>& items, std::vector<Group>& groups);
     void GroupSeeThrough();
     void DrawGroup(const Group& g);
     void UploadDynamic(const Entity& cam);
@@ -83,15 +141,18 @@ private:
     GlProgram programs[kLooks][2];  // per Look, without and with fog
     GlProgram* current = nullptr;
     int culling = -1;  // unknown
-    GlProgram skyProgram;
+    GlProgram skyProgram, copyProgram;
+    GLuint copyVao = 0, copyVbo = 0;
+    std::vector<float> copyCorners;  // of the boxes copied from the layer, in pixels
     GLuint skyVao = 0;
     GLuint dynVao = 0, dynVbo = 0;
     GLuint instanceVbo = 0;
     std::map<std::string, GLuint> textures;  // by the names parts give
     GLuint ballPattern = 0;  // the ball's panels (BallPattern), a cube map on texture unit 1
     std::list<Field> fields;  // kept in place: items and groups point at them
-    std::vector<Item> opaque, see;
-    std::vector<Group> opaqueGroups, seeGroups;
+    std::vector<Item> opaque, see, layerItems;
+    std::vector<Group> opaqueGroups, seeGroups, layerGroups;
+    std::vector<std::vector<const Item*>> groupMembers;
     std::vector<DrawInstance> instances;
     std::vector<Blob> blobs;
     std::vector<Particle> particles;
@@ -107,4 +168,22 @@ private:
     size_t shadowVerts = 0;
     int drawCalls = 0;
     long triangles = 0;
+
+    // frames an item (and the view) must draw the same before the layer takes it in
+    static constexpr int kSteadyFrames = 4;
+    bool keepLayer = true;
+    GLuint layerFbo = 0, layerColor = 0, layerDepth = 0;
+    int layerWidth = 0, layerHeight = 0;
+    bool layerValid = false;
+    View layerView{}, lastView{};
+    bool lastViewSet = false;
+    int viewSteady = 0;
+    size_t layerParts = 0, frameParts = 0;
+    float copiedShare = 0;
+    GLuint heldTarget = 0;  // a framebuffer that holds the layer but where the last frame drew
+    Mat4 viewProj;
+    std::vector<TileMask::Box> boxes;
+    long layerRedraws = 0, layerFrames = 0;
+    std::vector<Kept> kept, keptNext;  // the last frame's opaque items, in the order drawn
+    std::vector<std::pair<ItemKey, size_t>> keptIndex;  // kept by key, made when the order changed
 };

@@ -582,6 +582,8 @@ void UiRenderer::Flush() {
         drawCalls++;
     }
     glBindSampler(0, 0);
+    // GL counts rows from the bottom
+    if (marked) for (const Quad& q : quads) marked->Mark(q.x0, static_cast<float>(height) - q.y1, q.x1, static_cast<float>(height) - q.y0);
     vertices.clear();
     quads.clear();
 }

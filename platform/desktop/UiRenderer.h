@@ -14,6 +14,7 @@
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/GlyphAtlas.h"
 #include "platform/desktop/TextShaper.h"
+#include "platform/desktop/TileMask.h"
 
 class Entity;
 class Game;
@@ -33,6 +34,8 @@ public:
     // which is width x height pixels with the screen's aspect.
     void Draw(Game& game, int width, int height);
     TextShaper& Shaper() { return shaper; }
+    // Marks there the pixels each quad drawn may touch (null: none).
+    void MarkInto(TileMask* mask) { marked = mask; }
     int DrawCalls() const { return drawCalls; }
 
     // kOpaque: the flat program without blending, for opaque middles
@@ -93,4 +96,5 @@ private:
     int width = 0, height = 0;
     int drawCalls = 0;
     const Entity* focused = nullptr;  // the text field that has the keyboard
+    TileMask* marked = nullptr;
 };

@@ -12,7 +12,7 @@ namespace {
 
 struct Shared {
     std::unique_ptr<DesktopWindow> window;
-    std::unique_ptr<Renderer> renderer;
+    std::unique_ptr<Renderer> renderer, withoutLayer;
     std::string why;
     bool tried = false;
 };
@@ -39,6 +39,7 @@ class GlEnvironment : public ::testing::Environment {
 public:
     void TearDown() override {
         Shared& s = TheShared();
+        s.withoutLayer.reset();
         s.renderer.reset();
         s.window.reset();
         if (s.tried) SDL_Quit();
@@ -67,4 +68,16 @@ Renderer* SharedRenderer(std::string& whyNot) {
     }
     whyNot = s.why;
     return s.renderer.get();
+}
+
+Renderer* SharedRendererWithoutLayer() {
+    Shared& s = TheShared();
+    if (!s.renderer) return nullptr;
+    if (!s.withoutLayer) {
+        auto r = std::make_unique<Renderer>();
+        if (!r->Init(nullptr, s.why)) return nullptr;
+        r->Scene().SetKeepLayer(false);
+        s.withoutLayer = std::move(r);
+    }
+    return s.withoutLayer.get();
 }

@@ -42,6 +42,9 @@ inline bool LooksLike(Rgb p, const Color& c) {
 
 // The shared renderer, or null with the reason why none could be made.
 Renderer* SharedRenderer(std::string& whyNot);
+// A second renderer in the same context that keeps no layer (draws every part every frame), made
+// on first use; null without a context.
+Renderer* SharedRendererWithoutLayer();
 
 class DesktopTest : public ::testing::Test {
 protected:

@@ -183,6 +183,61 @@ TEST_F(ContentTest, AReferenceMayNameAResidentEntityOfAnEarlierScene) {
     EXPECT_EQ(Resolved(HolderAt("Holder")->target), Path("Keeper"));
 }
 
+// A scene's references are worked out from its description once; each load must still find
+// what a search of the built world finds: a resident entity of the same name or root path
+// comes first (and stops doing so once renamed), a root path takes the first root under which
+// the rest is found, a copy looks below itself first.
+TEST_F(ContentTest, ReferencesOfEveryLoadNameWhatASearchOfTheWorldFinds) {
+    WriteTemplates(R"({ "Box": { "children": [ { "name": "Inner" } ],
+      "behaviours": [ { "type": "TestHolder", "fields": { "target": "Twin/Leaf", "targets": [".", "Inner", "Kid", "Keeper"] } } ] } })");
+    WriteScene("Main", R"([ { "name": "Keeper", "resident": true, "children": [ { "name": "Kid" } ] } ])");
+    WriteScene("Second", R"([
+      { "name": "Holder", "behaviours": [ { "type": "TestHolder", "fields": {
+          "target": "Keeper", "targets": ["Keeper/Kid", "Twin", "Twin/Leaf", "Kid", "Copy/Inner", "Copy", "Inner"] } } ] },
+      { "name": "Keeper", "children": [ { "name": "Kid" } ] },
+      { "name": "Twin" },
+      { "name": "Twin", "children": [ { "name": "Leaf" } ] },
+      { "template": "Box", "name": "Copy" },
+      { "name": "Canvas", "widget": { "kind": "canvas" }, "children": [
+        { "name": "Go", "widget": { "kind": "button", "rect": [0, 0, 10, 10],
+            "onClick": { "target": "Keeper", "method": "Ping", "argEntity": "Twin/Leaf" } } } ] } ])");
+    Boot();
+    Entity* resident = Path("Keeper");
+    ASSERT_NE(resident, nullptr);
+    std::string error;
+    auto expectSearchResults = [&](const char* holder, Entity* root, const std::vector<std::string>& paths) {
+        SCOPED_TRACE(holder);
+        TestHolder* h = HolderAt(holder);
+        ASSERT_NE(h, nullptr);
+        auto search = [&](const std::string& p) { return root && p == "." ? root : ResolveEntityPath(game->world, root, p); };
+        ASSERT_EQ(h->targets.size(), paths.size() - 1);
+        EXPECT_EQ(Resolved(h->target), search(paths[0])) << paths[0];
+        for (size_t i = 1; i < paths.size(); i++) EXPECT_EQ(Resolved(h->targets[i - 1]), search(paths[i])) << paths[i];
+    };
+    auto expectAll = [&] {
+        expectSearchResults("Holder", nullptr, {"Keeper", "Keeper/Kid", "Twin", "Twin/Leaf", "Kid", "Copy/Inner", "Copy", "Inner"});
+        expectSearchResults("Copy", Path("Copy"), {"Twin/Leaf", ".", "Inner", "Kid", "Keeper"});
+        const Widget& go = *Path("Canvas/Go")->widget;
+        EXPECT_EQ(game->world.Get(go.onClick.target), ResolveEntityPath(game->world, nullptr, "Keeper"));
+        EXPECT_EQ(game->world.Get(go.onClick.argEntity), Path("Twin/Leaf"));
+    };
+    for (int load = 0; load < 2; load++) {
+        ASSERT_TRUE(game->scenes.LoadNow("Second", error)) << error;
+        expectAll();
+        EXPECT_EQ(Resolved(HolderAt("Holder")->target), resident) << "the resident comes first";
+        EXPECT_EQ(Resolved(HolderAt("Holder")->targets[0]), resident->GetChild(0));
+        EXPECT_EQ(Resolved(HolderAt("Holder")->targets[2]), game->world.Roots()[4]->GetChild(0)) << "the second Twin's Leaf";
+    }
+    resident->name = "Retired";  // names may change at run time
+    ASSERT_TRUE(game->scenes.LoadNow("Second", error)) << error;
+    expectAll();
+    Entity* own = Path("Keeper");
+    ASSERT_NE(own, resident);
+    EXPECT_EQ(Resolved(HolderAt("Holder")->target), own);
+    EXPECT_EQ(Resolved(HolderAt("Copy")->targets[2]), resident->GetChild(0)) << "a bare name: the resident's Kid was made first";
+    EXPECT_TRUE(logLines.empty()) << logLines.front();
+}
+
 // The games of one process share what they parsed from the same files; each still sees the
 // files as they are at its boot (an edit that keeps the size too) and plays with its own materials.
 TEST_F(ContentTest, ALaterGameReadsTheFilesAsTheyAreAtItsBootAndKeepsItsOwnMaterials) {

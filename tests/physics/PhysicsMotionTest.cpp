@@ -292,11 +292,13 @@ namespace {
 // A little of everything: a bouncing continuous ball, spinning boxes, a moving kinematic,
 // a trigger, forces and an object that leaves and comes back.
 struct Scene {
-    Physics p;
+    Physics own;
+    Physics& p;
     int ball, spinner, keeper;
     std::vector<int> all;
 
-    Scene() {
+    Scene() : Scene(own) {}
+    explicit Scene(Physics& into) : p(into) {
         all.push_back(AddGround(p));
         for (int i = 0; i < 8; i++) {
             Quat r = Quat::Euler(0, float(i) * 23, float(i) * 7);
@@ -362,4 +364,50 @@ TEST(PhysicsDeterminism, SameCallsGiveBitIdenticalPosesStepByStep) {
         contacts += int(a.p.NewContacts().size());
     }
     EXPECT_GT(contacts, 3);  // the scene really does collide
+}
+
+// A scene's teardown keeps its removals until its end; a load then plays in a world as new,
+// whether the old world was dropped whole or the objects left kept it.
+TEST(PhysicsDeterminism, AfterATeardownTheRemovedObjectsAreGoneAndTheNextSceneDoesNotDependOnThem) {
+    for (bool keepGround : {false, true}) {
+        SCOPED_TRACE(keepGround);
+        Physics used;
+        Scene first(used);
+        for (int i = 0; i < 200; i++) first.Frame(i);
+        used.BeginTeardown();
+        for (size_t k = keepGround ? 1 : 0; k < first.all.size(); k++) used.RemoveObject(first.all[k]);
+        EXPECT_FALSE(used.InWorld(first.ball)) << "gone at once";
+        used.SetVelocity(first.ball, {1, 1, 1});
+        EXPECT_EQ(used.Velocity(first.ball), kVecZero);
+        used.EndTeardown();
+        EXPECT_EQ(used.ResetIfEmpty(), !keepGround);
+        if (keepGround) {
+            // Where a removed box stood, a dropped ball falls through to the ground.
+            int ball = used.AddObject(30, Dynamic(), Sphere(0.25f), {-4, 2.6f, 6}, kQuatIdentity, kVecOne);
+            std::vector<Contact> contacts;
+            for (int i = 0; i < 90; i++) {
+                used.Step();
+                contacts.insert(contacts.end(), used.NewContacts().begin(), used.NewContacts().end());
+            }
+            EXPECT_NEAR(Position(used, ball).y, 0.25f, 0.02f);
+            ASSERT_EQ(contacts.size(), 1u);
+            EXPECT_EQ(contacts[0].entityA + contacts[0].entityB, 30);
+            EXPECT_TRUE(used.InWorld(first.all[0]));
+            continue;
+        }
+        Scene second(used), fresh;
+        for (int i = 0; i < 300; i++) {
+            second.Frame(i);
+            fresh.Frame(i);
+            for (size_t k = 0; k < fresh.all.size(); k++) {
+                Vec3 pa, pb;
+                Quat ra, rb;
+                second.p.GetPose(second.all[k], pa, ra);
+                fresh.p.GetPose(fresh.all[k], pb, rb);
+                ASSERT_TRUE(SameBits(pa, pb)) << "step " << i << " object " << k;
+                ASSERT_TRUE(SameBits(ra, rb)) << "step " << i << " object " << k;
+            }
+            ASSERT_EQ(second.p.NewContacts().size(), fresh.p.NewContacts().size()) << "step " << i;
+        }
+    }
 }

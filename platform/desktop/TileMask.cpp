@@ -1,0 +1,63 @@
+#include "platform/desktop/TileMask.h"
+
+#include <algorithm>
+#include <cmath>
+
+void TileMask::Reset(int w, int h) {
+    width = w;
+    height = h;
+    columns = (w + kTile - 1) / kTile;
+    rows = (h + kTile - 1) / kTile;
+    all = false;
+    tiles.assign(static_cast<size_t>(columns) * rows, 0);
+}
+
+void TileMask::Mark(float x0, float y0, float x1, float y1) {
+    if (all) return;
+    if (!(x0 == x0 && y0 == y0 && x1 == x1 && y1 == y1)) {
+        all = true;
+        return;
+    }
+    // whole pixels, one more on every side
+    float lx = std::min(x0, x1) - 1, hx = std::max(x0, x1) + 1, ly = std::min(y0, y1) - 1, hy = std::max(y0, y1) + 1;
+    if (hx < 0 || hy < 0 || lx >= width || ly >= height) return;
+    int c0 = static_cast<int>(std::max(0.0f, lx)) / kTile, c1 = static_cast<int>(std::min(hx, width - 1.0f)) / kTile;
+    int r0 = static_cast<int>(std::max(0.0f, ly)) / kTile, r1 = static_cast<int>(std::min(hy, height - 1.0f)) / kTile;
+    for (int r = r0; r <= r1; r++) std::fill(tiles.begin() + r * columns + c0, tiles.begin() + r * columns + c1 + 1, uint8_t{1});
+}
+
+void TileMask::Boxes(std::vector<Box>& out) const {
+    out.clear();
+    if (all) {
+        out.push_back({0, 0, width, height});
+        return;
+    }
+    for (int r = 0; r < rows; r++) {
+        size_t rowStart = out.size();
+        for (int c = 0; c < columns;) {
+            if (!tiles[r * columns + c]) {
+                c++;
+                continue;
+            }
+            int end = c;
+            while (end < columns && tiles[r * columns + end]) end++;
+            Box b{c * kTile, r * kTile, std::min(end * kTile, width), std::min((r + 1) * kTile, height)};
+            // the same run in the row below grows upward instead
+            bool joined = false;
+            for (size_t i = 0; i < rowStart && !joined; i++) {
+                if (out[i].x0 == b.x0 && out[i].x1 == b.x1 && out[i].y1 == b.y0) {
+                    out[i].y1 = b.y1;
+                    joined = true;
+                }
+            }
+            if (!joined) out.push_back(b);
+            c = end;
+        }
+    }
+}
+
+float TileMask::MarkedShare() const {
+    if (all) return 1;
+    if (tiles.empty()) return 0;
+    return static_cast<float>(std::count(tiles.begin(), tiles.end(), uint8_t{1})) / static_cast<float>(tiles.size());
+}

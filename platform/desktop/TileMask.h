@@ -1,0 +1,33 @@
+#pragma once
+// Which tiles of a framebuffer a frame drew into, marked by conservative boxes in pixels (rows
+// counted from the bottom, as OpenGL counts them). The renderer marks everything it draws over
+// the kept layer, so the next frame restores only those tiles.
+
+#include <cstdint>
+#include <vector>
+
+class TileMask {
+public:
+    static constexpr int kTile = 32;  // pixels a side
+    struct Box {
+        int x0, y0, x1, y1;  // pixels x0 <= x < x1, y0 <= y < y1
+    };
+
+    // A framebuffer of this size with nothing marked.
+    void Reset(int width, int height);
+    void MarkAll() { all = true; }
+    // Every tile that the box touches, with a pixel's margin; a box with a NaN marks everything.
+    void Mark(float x0, float y0, float x1, float y1);
+    int Width() const { return width; }
+    int Height() const { return height; }
+    bool All() const { return all; }
+    // The marked tiles as few boxes: runs along each row of tiles, joined with the same runs of
+    // the rows above. Empty when nothing is marked; the whole framebuffer when everything is.
+    void Boxes(std::vector<Box>& out) const;
+    float MarkedShare() const;
+
+private:
+    int width = 0, height = 0, columns = 0, rows = 0;
+    bool all = false;
+    std::vector<uint8_t> tiles;  // by row, then column
+};
