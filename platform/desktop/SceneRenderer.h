@@ -141,11 +141,14 @@ private:
     GlProgram programs[kLooks][2];  // per Look, without and with fog
     GlProgram* current = nullptr;
     int culling = -1;  // unknown
-    GlProgram skyProgram;
+    GlProgram skyProgram, copyProgram;
+    GLuint copyVao = 0, copyVbo = 0;
+    std::vector<float> copyCorners;  // of the boxes copied from the layer, in pixels
     GLuint skyVao = 0;
     GLuint dynVao = 0, dynVbo = 0;
     GLuint instanceVbo = 0;
     std::map<std::string, GLuint> textures;  // by the names parts give
+    GLuint ballPattern = 0;  // the ball's panels (BallPattern), a cube map on texture unit 1
     std::list<Field> fields;  // kept in place: items and groups point at them
     std::vector<Item> opaque, see, layerItems;
     std::vector<Group> opaqueGroups, seeGroups, layerGroups;
