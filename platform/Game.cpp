@@ -270,9 +270,11 @@ void Game::LoadSceneDesc(const SceneDesc& desc) {
     // Every entity of the scene exists before any reference is resolved, so that a reference
     // may name an entity written later in the file.
     MadeList made;
+    made.reserve(lastSceneSize);
     for (const EntityDesc& d : desc.entities) {
         CreateTree(d, nullptr, nullptr, made);
     }
+    lastSceneSize = made.size();
     Populate(*this, made, nullptr, true, error);
     world.FinishBuild();
     if (!error.empty()) log.Error("scene '" + desc.name + "': " + error);

@@ -130,6 +130,7 @@ private:
     uint64_t startsDoneAt = 0;  // the world version after which nothing was left to start
     bool quitRequested = false;
     std::optional<uint64_t> pinnedSeed;
+    size_t lastSceneSize = 0;  // entities the last scene load made (room kept for the next)
     // MainCamera's answer, kept until the world changes (see World::Changed).
     mutable uint64_t mainCameraVersion = 0;
     mutable EntityId mainCamera;

@@ -91,6 +91,7 @@ void World::FinishBuild() {
     }
     std::vector<EntityId> batch;
     batch.swap(building);
+    building.reserve(batch.size());  // the next build is likely the same scene's: one allocation, not a regrowth
     Changed();
     // Active flags first, for the whole batch, so that Awake sees a consistent tree.
     for (EntityId id : batch) {
@@ -311,6 +312,7 @@ void World::FlushDestroyed() {
     while (!dying.empty()) {
         std::vector<EntityId> batch;
         batch.swap(dying);  // OnDestroy may destroy more
+        dying.reserve(batch.size());
         for (EntityId id : batch) {
             if (Entity* e = Get(id)) Free(*e);
         }
