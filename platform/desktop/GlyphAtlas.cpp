@@ -45,45 +45,48 @@ void GlyphAtlas::BeginFrame() {
     full = false;
 }
 
-const AtlasGlyph* GlyphAtlas::Get(TextShaper& shaper, int font, unsigned glyph, int px) {
-    auto key = std::make_tuple(font, glyph, px);
+const AtlasGlyph* GlyphAtlas::Get(TextShaper& shaper, int font, unsigned glyph, int px, int margin) {
+    auto key = std::make_tuple(font, glyph, px, margin);
     auto it = glyphs.find(key);
     if (it != glyphs.end()) return it->second.width > 0 ? &it->second : nullptr;
     if (full) return nullptr;
 
     FT_Face face = shaper.Face(font);
     AtlasGlyph g;
+    margin = std::max(margin, 0);
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(px)) == 0 &&
         FT_Load_Glyph(face, glyph, FT_LOAD_TARGET_LIGHT) == 0 && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) == 0) {
         const FT_Bitmap& bm = face->glyph->bitmap;
         int w = static_cast<int>(bm.width), h = static_cast<int>(bm.rows);
+        int cw = w + 2 * margin, ch = h + 2 * margin;  // the cell, border included
         if (w > 0 && h > 0) {
-            if (shelfX + w + 1 > kSize) {
+            if (shelfX + cw + 1 > kSize) {
                 shelfX = 1;
                 shelfY += shelfHeight + 1;
                 shelfHeight = 0;
             }
-            if (shelfY + h + 1 > kSize) {
+            if (shelfY + ch + 1 > kSize) {
                 full = true;
                 return nullptr;
             }
-            std::vector<uint8_t> rows(static_cast<size_t>(w * h));
+            // the border is written too: the texels may hold a glyph of an earlier round
+            std::vector<uint8_t> rows(static_cast<size_t>(cw * ch), 0);
             for (int y = 0; y < h; y++) {
-                for (int x = 0; x < w; x++) rows[static_cast<size_t>(y * w + x)] = bm.buffer[y * bm.pitch + x];
+                for (int x = 0; x < w; x++) rows[static_cast<size_t>((y + margin) * cw + x + margin)] = bm.buffer[y * bm.pitch + x];
             }
             glBindTexture(GL_TEXTURE_2D, texture);
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-            glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX, shelfY, w, h, GL_RED, GL_UNSIGNED_BYTE, rows.data());
-            g.u0 = static_cast<float>(shelfX) / kSize;
-            g.v0 = static_cast<float>(shelfY) / kSize;
-            g.u1 = static_cast<float>(shelfX + w) / kSize;
-            g.v1 = static_cast<float>(shelfY + h) / kSize;
+            glTexSubImage2D(GL_TEXTURE_2D, 0, shelfX, shelfY, cw, ch, GL_RED, GL_UNSIGNED_BYTE, rows.data());
+            g.u0 = static_cast<float>(shelfX + margin) / kSize;
+            g.v0 = static_cast<float>(shelfY + margin) / kSize;
+            g.u1 = static_cast<float>(shelfX + margin + w) / kSize;
+            g.v1 = static_cast<float>(shelfY + margin + h) / kSize;
             g.left = face->glyph->bitmap_left;
             g.top = face->glyph->bitmap_top;
             g.width = w;
             g.height = h;
-            shelfX += w + 1;
-            shelfHeight = std::max(shelfHeight, h);
+            shelfX += cw + 1;
+            shelfHeight = std::max(shelfHeight, ch);
         }
     }
     auto& stored = glyphs[key] = g;

@@ -1,6 +1,7 @@
 #pragma once
-// Rasterised glyphs in one single-channel texture, packed in shelves. When the texture is
-// full it starts over at the next frame. Squares kept before the first glyph (the UI's icon
+// Rasterised glyphs in one single-channel texture, packed in shelves, each in a border of
+// empty texels as wide as the caller asks (a read offset by up to that much stays within the
+// glyph's own cell). When the texture is full it starts over at the next frame. Squares kept before the first glyph (the UI's icon
 // shapes) stay for the whole run, above the shelves.
 
 #include <cstdint>
@@ -31,13 +32,14 @@ public:
     // Puts size x size pixels (a row at a time) in the kept row; before any Get.
     AtlasGlyph Keep(const std::vector<uint8_t>& pixels, int size);
     void BeginFrame();  // starts over if the last frame filled the texture
-    // Null when the glyph has no pixels or does not fit this frame.
-    const AtlasGlyph* Get(TextShaper& shaper, int font, unsigned glyph, int pixelSize);
+    // Null when the glyph has no pixels or does not fit this frame. u0..v1 are the glyph's own
+    // texels; margin empty texels lie around them.
+    const AtlasGlyph* Get(TextShaper& shaper, int font, unsigned glyph, int pixelSize, int margin = 1);
     GLuint Texture() const { return texture; }
 
 private:
     GLuint texture = 0;
-    std::map<std::tuple<int, unsigned, int>, AtlasGlyph> glyphs;
+    std::map<std::tuple<int, unsigned, int, int>, AtlasGlyph> glyphs;
     int shelfX = 1, shelfY = 1, shelfHeight = 0;
     int keptX = 1, keptBottom = 1;  // the kept row's next free column, and the first row below it
     bool full = false;

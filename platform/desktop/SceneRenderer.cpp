@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/Game.h"
+#include "platform/desktop/BallPattern.h"
 #include "platform/desktop/PitchMarkings.h"
 
 // Compiled once per look (LOOK is defined in front) with and without fog (FOG): a part wholly
@@ -107,34 +108,15 @@ vec3 pitch(vec3 grass) {
 #endif
 
 #if LOOK == 2
+uniform samplerCube uPattern;  // BallPattern: r the black share, g the gap to the next panel
+
 vec3 ball(vec3 white) {
-    const float P = 0.8506508, O = 0.5257311;    // icosahedron vertices, normalised
-    const float A = 0.5773503, B = 0.3568221, C = 0.9341724;  // dodecahedron vertices, normalised
-    const vec3 pent[12] = vec3[](vec3(0, O, P), vec3(0, -O, P), vec3(0, O, -P), vec3(0, -O, -P),
-                                 vec3(O, P, 0), vec3(-O, P, 0), vec3(O, -P, 0), vec3(-O, -P, 0),
-                                 vec3(P, 0, O), vec3(-P, 0, O), vec3(P, 0, -O), vec3(-P, 0, -O));
-    const vec3 hexa[20] = vec3[](vec3(A, A, A), vec3(A, A, -A), vec3(A, -A, A), vec3(A, -A, -A),
-                                 vec3(-A, A, A), vec3(-A, A, -A), vec3(-A, -A, A), vec3(-A, -A, -A),
-                                 vec3(B, 0, C), vec3(-B, 0, C), vec3(B, 0, -C), vec3(-B, 0, -C),
-                                 vec3(0, C, B), vec3(0, -C, B), vec3(0, C, -B), vec3(0, -C, -B),
-                                 vec3(C, B, 0), vec3(-C, B, 0), vec3(C, -B, 0), vec3(-C, -B, 0));
-    vec3 n = normalize(vLocal);
-    float best = -2.0, second = -2.0;
-    bool black = false;
-    for (int i = 0; i < 12; i++) {
-        float s = dot(n, pent[i]);
-        if (s > best) { second = best; best = s; black = true; } else if (s > second) second = s;
-    }
-    for (int i = 0; i < 20; i++) {
-        // hexagons lie nearer the centre than pentagons: weigh so the edges fall where they are
-        float s = dot(n, hexa[i]) * 1.02653;
-        if (s > best) { second = best; best = s; black = false; } else if (s > second) second = s;
-    }
-    vec3 c = black ? vec3(0.06, 0.06, 0.08) : white;
-    float gap = best - second;
+    vec2 t = texture(uPattern, vLocal).rg;
+    float gap = t.g * (1.0 / BALL_GAP_SCALE);
+    vec3 c = mix(white, vec3(0.06, 0.06, 0.08), t.r);
     float aa = max(fwidth(gap), 1e-4);
     float seam = 1.0 - smoothstep(0.004, 0.004 + aa * 1.5, gap);
-    return mix(c, vec3(0.25), seam * (black ? 0.3 : 0.7));
+    return mix(c, vec3(0.25), seam * mix(0.7, 0.3, t.r));
 }
 #endif
 
@@ -210,7 +192,9 @@ void main() {
     float diffuse = max(dot(n, uSunDir), 0.0);
     color *= uAmbient * (0.8 + 0.2 * n.y) + uSunColor * diffuse;
     vec3 v = normalize(uCamPos - vWorld);
-    color += vec3(0.25) * pow(max(dot(reflect(-uSunDir, n), v), 0.0), 24.0);
+    // the highlight's power of 24 by squaring: exact, and no logarithm per pixel
+    float h = max(dot(reflect(-uSunDir, n), v), 0.0), h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
+    color += vec3(0.25) * (h8 * h8 * h8);
 #else
     color *= vLight;
 #endif
@@ -359,6 +343,7 @@ SceneRenderer::~SceneRenderer() {
     if (copyVbo) glDeleteBuffers(1, &copyVbo);
     for (auto& [name, t] : textures) glDeleteTextures(1, &t);
     for (Field& f : fields) glDeleteTextures(1, &f.texture);
+    if (ballPattern) glDeleteTextures(1, &ballPattern);
 }
 
 static GLuint RepeatingTexture(int w, int h, const std::vector<uint8_t>& px) {
@@ -374,11 +359,34 @@ static GLuint RepeatingTexture(int w, int h, const std::vector<uint8_t>& px) {
     return t;
 }
 
+// The ball's panels, read bilinearly across the faces' edges; one level (a pixel reads the
+// gap's change for the seams' anti-aliasing).
+static GLuint PatternTexture() {
+    GLuint t = 0;
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, t);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int face = 0; face < 6; face++) {
+        glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + static_cast<GLenum>(face), 0, GL_RG8, BallPattern::kFace, BallPattern::kFace, 0, GL_RG,
+                     GL_UNSIGNED_BYTE, BallPattern::Bake(face).data());
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glEnable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+    return t;
+}
+
 bool SceneRenderer::Init(std::string& error) {
-    char field[200];
-    std::snprintf(field, sizeof field, "#define HALF_WIDTH %.6f\n#define FINE_RANGE %.6f\n#define COARSE_RANGE %.6f\n#define SHADE_LOW %.6f\n#define SHADE_RANGE %.6f\n",
+    char field[260];
+    std::snprintf(field, sizeof field,
+                  "#define HALF_WIDTH %.6f\n#define FINE_RANGE %.6f\n#define COARSE_RANGE %.6f\n#define SHADE_LOW %.6f\n#define SHADE_RANGE %.6f\n"
+                  "#define BALL_GAP_SCALE %.6f\n",
                   PitchMarkings::kHalfWidth, PitchMarkings::kFineRange, PitchMarkings::kCoarseRange, PitchMarkings::kShadeLow,
-                  PitchMarkings::kShadeRange);
+                  PitchMarkings::kShadeRange, BallPattern::kGapScale);
     for (int look = 0; look < kLooks; look++) {
         for (int fog = 0; fog < 2; fog++) {
             std::string define = "#define LOOK " + std::to_string(look) + "\n#define FOG " + std::to_string(fog) + "\n";
@@ -400,6 +408,7 @@ bool SceneRenderer::Init(std::string& error) {
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
     glBindVertexArray(0);
     textures["crowd"] = RepeatingTexture(256, 128, CrowdPixels(256, 128));
+    ballPattern = PatternTexture();
     if (!meshes.Init(textures, error)) return false;
     glGenVertexArrays(1, &skyVao);
     glGenVertexArrays(1, &dynVao);
@@ -992,9 +1001,12 @@ void SceneRenderer::Draw(Game& game, int width, int height, GLuint target, TileM
         glUniform1f(prog.Uniform("uFogEnd"), rs.fogEnd);
         glUniform3f(prog.Uniform("uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
         glUniform1i(prog.Uniform("uTexture"), 0);
+        glUniform1i(prog.Uniform("uPattern"), 1);
     }
     current = nullptr;
     culling = -1;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, ballPattern);
     glActiveTexture(GL_TEXTURE0);
 
     instances.clear();

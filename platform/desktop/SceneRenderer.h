@@ -149,6 +149,7 @@ private:
     GLuint dynVao = 0, dynVbo = 0;
     GLuint instanceVbo = 0;
     std::map<std::string, GLuint> textures;  // by the names parts give
+    GLuint ballPattern = 0;  // the ball's panels (BallPattern), a cube map on texture unit 1
     std::list<Field> fields;  // kept in place: items and groups point at them
     std::vector<Item> opaque, see, layerItems;
     std::vector<Group> opaqueGroups, seeGroups, layerGroups;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 
 #include "platform/Game.h"
 #include "platform/desktop/Mat4.h"
@@ -37,13 +38,22 @@ void main() {
 
 // Most of the UI's pixels are plain rounded boxes and glyphs, each drawn with a program that does
 // only its own work: a software rasteriser runs every line of a program for every pixel.
+// A glyph's quad reaches past its ink by the shadow's offset and draws the ink over its own
+// shadow, read from the same cell offset by vHalf (the cell's empty border holds the reads that
+// leave the glyph): one pixel where the ink and its shadow were two. Blending the sum over the
+// frame gives what drawing the shadow and then the ink did.
 static const char* kGlyphFs = R"(
 in vec2 vUv;
+flat in vec2 vHalf;
+flat in vec2 vExtra;
 flat in vec4 vColor;
 out vec4 fragColor;
 uniform sampler2D uAtlas;
 void main() {
-    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+    float ink = vColor.a * texture(uAtlas, vUv).r;
+    float shade = vExtra.x * texture(uAtlas, vUv - vHalf).r;
+    float a = ink + shade * (1.0 - ink);
+    fragColor = vec4(vColor.rgb * (ink / max(a, 1e-4)), a);
 }
 )";
 
@@ -65,6 +75,30 @@ void main() {
     float cover = feather > 0.0 ? 1.0 - smoothstep(-feather, feather, d) : clamp(0.5 - d, 0.0, 1.0);
     cover *= clamp(vShape.z - p.x, 0.0, 1.0);
     fragColor = vec4(vColor.rgb * (1.0 + vExtra.x * (-p.y / max(vHalf.y, 1.0))), vColor.a * cover);
+}
+)";
+
+// The flat middle of a box, where its cover is whole: the colour (its gradient is linear in y)
+// is worked out at the corners, and a pixel only blends it.
+static const char* kFlatVs = R"(
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aLocal;
+layout(location = 2) in vec2 aHalf;
+layout(location = 4) in vec2 aExtra;
+layout(location = 6) in vec4 aColor;
+uniform mat4 uProj;
+out vec4 vColor;
+void main() {
+    vColor = vec4(aColor.rgb * (1.0 + aExtra.x * (-aLocal.y / max(aHalf.y, 1.0))), aColor.a);
+    gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+static const char* kFlatFs = R"(
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
 }
 )";
 
@@ -204,7 +238,8 @@ UiRenderer::~UiRenderer() {
 
 bool UiRenderer::Init(Log* log, std::string& error) {
     if (!programs[kGeneral].Build(kUiVs, kUiFs, error) || !programs[kBoxes].Build(kUiVs, kBoxFs, error) ||
-        !programs[kGlyphs].Build(kUiVs, kGlyphFs, error)) {
+        !programs[kGlyphs].Build(kUiVs, kGlyphFs, error) || !programs[kFlat].Build(kFlatVs, kFlatFs, error) ||
+        !programs[kOpaque].Build(kFlatVs, kFlatFs, error)) {
         return false;
     }
     shaper.Init(log);
@@ -253,6 +288,7 @@ void UiRenderer::Shape(const Rect& r, const Color& c, int shape, float radius, f
         if (shape == kCircle) radius = hw;
         fill = fillMode == 1 ? -hw + 2 * hw * fill + 0.5f : 1e6f;
     }
+    if (program == kBoxes && fillMode == 0 && SplitBox(cx, cy, hw, hh, pad, radius, feather, gradient, c)) return;
     Vertex q[4];
     for (int i = 0; i < 4; i++) {
         float lx = sx[i] * (hw + pad), ly = sy[i] * (hh + pad);
@@ -267,16 +303,88 @@ void UiRenderer::Shape(const Rect& r, const Color& c, int shape, float radius, f
     PushQuad(q, program);
 }
 
+// Where a box's cover is whole, the box program's cover is whole from this far inside the edge,
+// and its corners' reach.
+static float EdgeOf(float feather) { return feather > 0 ? feather : 0.5f; }
+static float CornerOf(float hw, float hh, float radius, float feather) {
+    return std::max(std::min(radius, std::min(hw, hh)), EdgeOf(feather));
+}
+
+// The two rectangles a box wholly covers: its middle is the cross of them.
+static void WholeCover(const Rect& r, float radius, float feather, Rect (&out)[2]) {
+    float hw = r.w / 2, hh = r.h / 2, edge = EdgeOf(feather), corner = CornerOf(hw, hh, radius, feather);
+    out[0] = {r.x + edge, r.y + corner, r.w - 2 * edge, r.h - 2 * corner};
+    out[1] = {r.x + corner, r.y + edge, r.w - 2 * corner, r.h - 2 * edge};
+}
+
+// A box big enough to have a middle is drawn in pieces: its corners and edges by the box program,
+// the middle, where the cover is whole, by the flat one (without blending when it is opaque).
+// The pieces meet on the same coordinates, so every pixel is drawn once; what the next shape
+// will wholly hide (hidden) is left out.
+bool UiRenderer::SplitBox(float cx, float cy, float hw, float hh, float pad, float radius, float feather, float gradient,
+                          const Color& c) {
+    float edge = EdgeOf(feather), corner = CornerOf(hw, hh, radius, feather);
+    const float kLeast = 8;  // a middle narrower than this is not worth the pieces
+    if (hw - corner < kLeast && hh - corner < kLeast) return false;
+    if (hw - edge < kLeast || hh - edge < kLeast) return false;
+    const float xs[6] = {-hw - pad, -hw + edge, -hw + corner, hw - corner, hw - edge, hw + pad};
+    const float ys[6] = {-hh - pad, -hh + edge, -hh + corner, hh - corner, hh - edge, hh + pad};
+    int flat = c.a >= 1 ? kOpaque : kFlat;
+    auto quad = [&](float x0, float x1, float y0, float y1, int program) {
+        if (x1 <= x0 || y1 <= y0) return;
+        const float px[4] = {x0, x1, x1, x0}, py[4] = {y0, y0, y1, y1};
+        Vertex q[4];
+        for (int k = 0; k < 4; k++) {
+            q[k] = {cx + px[k], cy + py[k], px[k], py[k], hw, hh, radius, static_cast<float>(kBox), 1e6f, 0, gradient, feather, 0, 0, c.r, c.g, c.b, c.a};
+        }
+        PushQuad(q, program);
+    };
+    // what lies in a hidden rectangle's columns keeps its rows above and below it, what lies in
+    // its rows its columns left and right of it (to a hundredth of a pixel: the hidden edges
+    // lie inside the covering box's whole cover)
+    std::function<void(float, float, float, float, int, int)> cut = [&](float x0, float x1, float y0, float y1, int program, int k) {
+        if (k == 2) return quad(x0, x1, y0, y1, program);
+        const Rect& h = hidden[k];
+        float hx0 = h.x - cx - 0.01f, hx1 = h.x + h.w - cx + 0.01f, hy0 = h.y - cy - 0.01f, hy1 = h.y + h.h - cy + 0.01f;
+        bool some = h.w > 0 && h.h > 0 && x1 > hx0 && x0 < hx1 && y1 > hy0 && y0 < hy1;
+        if (some && x0 >= hx0 && x1 <= hx1) {
+            cut(x0, x1, y0, std::min(y1, hy0), program, k + 1);
+            cut(x0, x1, std::max(y0, hy1), y1, program, k + 1);
+        } else if (some && y0 >= hy0 && y1 <= hy1) {
+            cut(x0, std::min(x1, hx0), y0, y1, program, k + 1);
+            cut(std::max(x0, hx1), x1, y0, y1, program, k + 1);
+        } else {
+            cut(x0, x1, y0, y1, program, k + 1);
+        }
+    };
+    auto piece = [&](int i0, int i1, int j0, int j1, int program) { cut(xs[i0], xs[i1], ys[j0], ys[j1], program, 0); };
+    // the corners, the edges between them, then the middle: a cross of three
+    piece(0, 2, 0, 2, kBoxes);
+    piece(3, 5, 0, 2, kBoxes);
+    piece(0, 2, 3, 5, kBoxes);
+    piece(3, 5, 3, 5, kBoxes);
+    piece(2, 3, 0, 1, kBoxes);
+    piece(2, 3, 4, 5, kBoxes);
+    piece(0, 1, 2, 3, kBoxes);
+    piece(4, 5, 2, 3, kBoxes);
+    piece(1, 4, 2, 3, flat);
+    piece(2, 3, 1, 2, flat);
+    piece(2, 3, 3, 4, flat);
+    return true;
+}
+
 void UiRenderer::PushQuad(const Vertex (&q)[4], int program) {
     for (int k : {0, 1, 2, 0, 2, 3}) vertices.push_back(q[k]);
     quads.push_back({program, q[0].x, q[0].y, q[2].x, q[2].y});
 }
 
-void UiRenderer::Glyph(float x, float y, float w, float h, const AtlasGlyph& g, const Color& c) {
+void UiRenderer::Glyph(float x, float y, const AtlasGlyph& g, const Color& c, float shadow, float shadowAlpha) {
+    float w = static_cast<float>(g.width) + shadow, h = static_cast<float>(g.height) + shadow;
+    float du = w / GlyphAtlas::kSize, dv = h / GlyphAtlas::kSize, off = shadow / GlyphAtlas::kSize;
     const float px[4] = {x, x + w, x + w, x}, py[4] = {y, y, y + h, y + h};
-    const float u[4] = {g.u0, g.u1, g.u1, g.u0}, v[4] = {g.v0, g.v0, g.v1, g.v1};
+    const float u[4] = {g.u0, g.u0 + du, g.u0 + du, g.u0}, v[4] = {g.v0, g.v0, g.v0 + dv, g.v0 + dv};
     Vertex q[4];
-    for (int i = 0; i < 4; i++) q[i] = {px[i], py[i], 0, 0, w / 2, h / 2, 0, static_cast<float>(kGlyph), 1, 0, 0, 0, u[i], v[i], c.r, c.g, c.b, c.a};
+    for (int i = 0; i < 4; i++) q[i] = {px[i], py[i], 0, 0, off, off, 0, static_cast<float>(kGlyph), 1, 0, shadowAlpha, 0, u[i], v[i], c.r, c.g, c.b, c.a};
     PushQuad(q, kGlyphs);
 }
 
@@ -296,9 +404,12 @@ void UiRenderer::Look(const Widget& w, const Rect& r, const Color& c, bool butto
     else if (s == "pill") radius = small;
     else if (!s.empty() || button) radius = std::min(small, 22 * scale);
     if (button && shape == kBox) {
-        // a darker lip under the face, and a soft shadow under both
+        // a darker lip under the face, and a soft shadow under both; an opaque face hides
+        // what they draw under its middle
+        if (c.a >= 1 && fillMode == 0) WholeCover(r, radius, 0, hidden);
         Shape({r.x, r.y + 4 * scale, r.w, r.h}, {0, 0, 0, 0.22f * c.a}, kBox, radius, 1, 0, 0, 5 * scale);
         Shape({r.x, r.y + 5 * scale, r.w, r.h}, {c.r * 0.6f, c.g * 0.6f, c.b * 0.6f, c.a}, kBox, radius);
+        hidden[0] = hidden[1] = {};
         Shape(r, c, kBox, radius, fill, fillMode, 0.12f);
         return;
     }
@@ -339,16 +450,12 @@ void UiRenderer::Text(const Widget& w, const Rect& r, const Color& c, float padd
         float baseline = std::round(top + lineHeight * static_cast<float>(i) + (lineHeight - boxHeight) / 2 + line.ascent * px);
         float width = line.width * px;
         float x0 = w.align == TextAlign::Left ? r.x + padding : w.align == TextAlign::Right ? r.x + r.w - padding - width : r.x + (r.w - width) / 2;
-        for (int pass = 0; pass < 2; pass++) {
-            Color col = pass == 0 ? Color{0, 0, 0, 0.35f * c.a} : c;
-            float off = pass == 0 ? shadow : 0;
-            for (const ShapedGlyph& g : line.glyphs) {
-                const AtlasGlyph* ag = atlas.Get(shaper, g.font, g.glyph, ipx);
-                if (!ag) continue;
-                float gx = std::round(x0 + g.x * px) + static_cast<float>(ag->left) + off;
-                float gy = std::round(baseline - g.y * px) - static_cast<float>(ag->top) + off;
-                Glyph(gx, gy, static_cast<float>(ag->width), static_cast<float>(ag->height), *ag, col);
-            }
+        for (const ShapedGlyph& g : line.glyphs) {
+            const AtlasGlyph* ag = atlas.Get(shaper, g.font, g.glyph, ipx, static_cast<int>(shadow));
+            if (!ag) continue;
+            float gx = std::round(x0 + g.x * px) + static_cast<float>(ag->left);
+            float gy = std::round(baseline - g.y * px) - static_cast<float>(ag->top);
+            Glyph(gx, gy, *ag, c, shadow, 0.35f * c.a);
         }
     }
 }
@@ -466,6 +573,8 @@ void UiRenderer::Flush() {
     GLint first = 0;
     for (const QuadBatch& b : batches) {
         programs[b.program].Use();
+        if (b.program == kOpaque) glDisable(GL_BLEND);
+        else glEnable(GL_BLEND);
         glBindSampler(0, b.program == kGlyphs ? glyphSampler : 0);
         GLsizei count = static_cast<GLsizei>(b.quads.size() * 6);
         glDrawArrays(GL_TRIANGLES, first, count);

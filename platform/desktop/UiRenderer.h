@@ -38,7 +38,8 @@ public:
     void MarkInto(TileMask* mask) { marked = mask; }
     int DrawCalls() const { return drawCalls; }
 
-    enum Program { kGeneral = 0, kBoxes = 1, kGlyphs = 2 };
+    // kOpaque: the flat program without blending, for opaque middles
+    enum Program { kGeneral = 0, kBoxes = 1, kGlyphs = 2, kFlat = 3, kOpaque = 4 };
     struct Quad {
         int program;
         float x0, y0, x1, y1;  // the pixels it may touch
@@ -61,9 +62,11 @@ private:
     void Caption(const std::string& text, const Rect& r, float fontSize, const Color& c);
     void Shape(const Rect& r, const Color& c, int shape, float radius = 0, float fill = 1, int fillMode = 0, float gradient = 0,
                float feather = 0);
+    bool SplitBox(float cx, float cy, float hw, float hh, float pad, float radius, float feather, float gradient, const Color& c);
     void Look(const Widget& w, const Rect& r, const Color& c, bool button);
     void Text(const Widget& w, const Rect& r, const Color& c, float padding);
-    void Glyph(float x, float y, float w, float h, const AtlasGlyph& g, const Color& c);
+    // The glyph's ink at (x, y) over its shadow, shadow pixels right and down.
+    void Glyph(float x, float y, const AtlasGlyph& g, const Color& c, float shadow, float shadowAlpha);
     Rect ToPixels(const Rect& r) const { return {r.x * kx, r.y * ky, r.w * kx, r.h * ky}; }
     Rect ClipOf(const Entity& e) const;
     void PushQuad(const Vertex (&q)[4], int program);
@@ -77,7 +80,7 @@ private:
         std::vector<uint32_t> quads;
     };
 
-    GlProgram programs[3];  // by Program
+    GlProgram programs[5];  // by Program
     GLuint vao = 0, vbo = 0;
     GLuint glyphSampler = 0;
     std::vector<Vertex> vertices;  // six a quad
@@ -87,6 +90,7 @@ private:
     TextShaper shaper;
     GlyphAtlas atlas;
     AtlasGlyph icons[7];  // by shape: the distance fields kept in the atlas
+    Rect hidden[2];  // what the next shape wholly covers, left out of the ones before it
     float kx = 1, ky = 1;  // screen pixels to framebuffer pixels
     float scale = 1;       // reference pixels to framebuffer pixels
     int width = 0, height = 0;

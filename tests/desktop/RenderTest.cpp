@@ -103,6 +103,46 @@ TEST_F(RenderTest, TheBallSpinsWithItsRotationAndCastsAShadow) {
 
 }
 
+// The ball's panels come from a baked cube map: wherever the ball is turned, the black pentagons
+// show around an icosahedron's vertices and the white hexagons around a dodecahedron's.
+TEST_F(RenderTest, TheBallsPanelsShowWhereAFootballHasThem) {
+    const float phi = 1.618034f, iphi = 1 / phi;
+    std::vector<std::pair<Vec3, bool>> centres;  // direction, black
+    for (float a : {-1.0f, 1.0f}) {
+        for (float b : {-1.0f, 1.0f}) {
+            for (Vec3 v : {Vec3{0, a, b * phi}, Vec3{a, b * phi, 0}, Vec3{b * phi, 0, a}}) centres.push_back({v.Normalized(), true});
+            for (Vec3 v : {Vec3{a * iphi, 0, b * phi}, Vec3{0, a * phi, b * iphi}, Vec3{a * phi, b * iphi, 0}}) centres.push_back({v.Normalized(), false});
+            for (float c : {-1.0f, 1.0f}) centres.push_back({Vec3{a, b, c}.Normalized(), false});
+        }
+    }
+    ASSERT_EQ(centres.size(), 32u);
+    const Vec3 at{0, 0.5f, 8};
+    const Vec3 turns[] = {{0, 0, 0}, {40, 25, 0}, {-70, 130, 15}, {90, 0, 0}, {0, 90, 0}, {0, 0, 90}, {180, 45, 60}};
+    for (const Vec3& turn : turns) {
+        char extra[80];
+        std::snprintf(extra, sizeof extra, R"(, "rotation": [%g, %g, %g])", turn.x, turn.y, turn.z);
+        Start("[" + Pitch() + ", " + Ball(at, extra) + "]");
+        Draw();
+        Quat q = Quat::Euler(turn);
+        Vec3 camera = game->MainCamera()->Position();
+        int seen = 0;
+        for (const auto& [local, black] : centres) {
+            Vec3 n = q * local, p = at + n * 0.5f;
+            if (Dot(n, (camera - p).Normalized()) < 0.5f) continue;  // round the side or behind
+            Vec2 s = Screen(p);
+            Rgb c = At(static_cast<int>(s.x), static_cast<int>(s.y));
+            int top = std::max({c.r, c.g, c.b}), bottom = std::min({c.r, c.g, c.b});
+            if (black) {
+                EXPECT_LT(top, 75) << "a pentagon at " << local.x << "," << local.y << "," << local.z << " turned " << turn.x << "," << turn.y << "," << turn.z;
+            } else {
+                EXPECT_GT(bottom, 95) << "a hexagon at " << local.x << "," << local.y << "," << local.z << " turned " << turn.x << "," << turn.y << "," << turn.z;
+            }
+            seen++;
+        }
+        EXPECT_GE(seen, 6) << "the panels facing the camera";
+    }
+}
+
 TEST_F(RenderTest, AnUnknownMeshIsAMagentaBoxLoggedOnce) {
     Start("[" + Pitch() + R"(, { "name": "Thing", "position": [0, 2, 12], "mesh": { "mesh": "no-such-mesh" } }])");
     Draw();

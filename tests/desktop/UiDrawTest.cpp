@@ -83,7 +83,9 @@ TEST_F(UiDrawTest, AButtonLooksPressedAndGreyedOut) {
     StartUi(R"([{ "name": "Up", "widget": { "kind": "button", "rect": [60, 500, 180, 100], "color": [0.1, 0.7, 0.3, 1] } },
                 { "name": "Down", "widget": { "kind": "button", "rect": [270, 500, 180, 100], "color": [0.1, 0.7, 0.3, 1] } },
                 { "name": "Off", "widget": { "kind": "button", "rect": [480, 500, 180, 100], "color": [0.1, 0.7, 0.3, 1],
-                  "interactable": false } }])");
+                  "interactable": false } },
+                { "name": "Red", "widget": { "kind": "panel", "rect": [40, 700, 240, 140], "color": [1, 0, 0, 1] } },
+                { "name": "Glass", "widget": { "kind": "button", "rect": [60, 720, 180, 100], "color": [0.1, 0.7, 0.3, 0.5] } }])");
     game->world.FindPath("Top/Down")->widget->pressed = true;
     Draw();
     Save("ui_buttons");
@@ -92,6 +94,8 @@ TEST_F(UiDrawTest, AButtonLooksPressedAndGreyedOut) {
     EXPECT_LT(down.g, up.g - 15) << "pressed is darker";
     EXPECT_LT(std::abs(off.r - off.g) + std::abs(off.g - off.b), 12) << "disabled is grey";
     EXPECT_TRUE(At(150, 498).Diff(kBackground) < 20 && At(150, 603).Diff(kBackground) > 30) << "a lip under the face";
+    // an opaque face hides its lip and shadow; a see-through one shows them, and less of the red
+    for (int y : {730, 770, 810}) EXPECT_LT(At(150, y).r, 90) << "the lip and shadow under a see-through face, " << y;
 }
 
 // Boxes and glyphs draw with programs of their own and the quads are regrouped by program; what
@@ -117,6 +121,7 @@ TEST_F(UiDrawTest, OverlappingWidgetsKeepTheirOrderAndTheRestShareDraws) {
     EXPECT_GT(Count(100, 200, 620, 400, red), 20000);
     EXPECT_GT(Count(100, 200, 620, 400, white), 150) << "the text drawn after the panel shows on it";
     for (int i = 0; i < 6; i++) EXPECT_GT(Count(60, 500 + i * 110, 660, 590 + i * 110, white), 200) << "row " << i << "'s text";
-    // the background and the rows' boxes, their texts, the cover, the text over it
-    EXPECT_LE(renderer->Ui().DrawCalls(), 4);
+    // the background's and the rows' edges and middles, their texts, the cover's edges and
+    // middle, the text over it
+    EXPECT_LE(renderer->Ui().DrawCalls(), 6);
 }
