@@ -41,7 +41,9 @@ private:
     struct Proxy : btBroadphaseProxy {
         int slot = -1;
     };
-    static constexpr int kChunk = 64;
+    // A chunk stays under the size that Bullet's block cache keeps for reuse (see BulletBlocks), so
+    // a new world per load takes the last one's chunks instead of the system allocator's.
+    static constexpr int kChunk = 16;
 
     Proxy& At(int slot) { return chunks[slot / kChunk][slot % kChunk]; }
     static int SlotOf(const btBroadphaseProxy* p) { return static_cast<const Proxy*>(p)->slot; }

@@ -1,6 +1,7 @@
 #include "platform/ProfileStore.h"
 
 #include <cerrno>
+#include <sched.h>
 #include <csignal>
 #include <chrono>
 #include <cmath>
@@ -576,6 +577,12 @@ void ProfileStore::CheckpointLoop() {
     // a millisecond where both shared a core). Of the locks a write takes it holds only the
     // writes' counter's, for a moment.
     setpriority(PRIO_PROCESS, 0, 19);
+#ifdef SCHED_IDLE
+    // Linux: an idle-class thread never preempts the others when it wakes (a nice one still
+    // did, on its first round after a long sleep); it runs when the core has nothing else.
+    sched_param idle{};
+    sched_setscheduler(0, SCHED_IDLE, &idle);
+#endif
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
         wake.wait_for(lock, std::chrono::seconds(1),
@@ -613,6 +620,7 @@ void ProfileStore::Hold(bool on) {
 // is taken again first, at the log's end, so the copy goes up to there.
 int ProfileStore::Checkpoint() {
     std::lock_guard<std::mutex> lock(checkpointMutex);
+    checkpointsBegun++;
     int logFrames = 0;
     int copied = 0;
     Hold(false);
@@ -621,6 +629,7 @@ int ProfileStore::Checkpoint() {
     if (rc == SQLITE_OK && logFrames > kLogFramesLimit) {
         Hold(false);  // until the next round, after the write that starts the log over
     }
+    checkpointsEnded++;
     return rc;
 }
 

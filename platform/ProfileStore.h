@@ -20,6 +20,7 @@
 //
 // Not thread-safe: the game calls it from one thread.
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -64,6 +65,10 @@ public:
 
     // How many calls have had to wait for a lock on the file (none while only this game uses it).
     int LockWaits() const { return lockWaits; }
+    // Background checkpoints begun and finished so far (any thread may ask): a call that saw
+    // begun move past the finished count it saw before it overlapped one.
+    unsigned CheckpointsBegun() const { return checkpointsBegun.load(); }
+    unsigned CheckpointsEnded() const { return checkpointsEnded.load(); }
 
     // False when the file could not be used: nothing is saved this run.
     bool Persistent() const { return db != nullptr; }
@@ -140,4 +145,6 @@ private:
     bool stopping = false;
     int pendingWrites = 0;
     int checkpointError = 0;
+    std::atomic<unsigned> checkpointsBegun{0};
+    std::atomic<unsigned> checkpointsEnded{0};
 };
