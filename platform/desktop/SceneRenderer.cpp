@@ -275,7 +275,9 @@ out vec4 fragColor;
 void main() {
     ivec2 p = ivec2(gl_FragCoord.xy);
     fragColor = texelFetch(uColor, p, 0);
+#if DEPTH
     gl_FragDepth = texelFetch(uDepth, p, 0).r;
+#endif
 }
 )";
 
@@ -394,7 +396,10 @@ bool SceneRenderer::Init(std::string& error) {
     }
     std::string skyFs = "#define BELOW_HORIZON " + std::to_string(kBelowHorizon) + "\n" + kSkyFs;
     if (!skyProgram.Build(kSkyVs, skyFs.c_str(), error)) return false;
-    if (!copyProgram.Build(kCopyVs, kCopyFs, error)) return false;
+    for (int depth = 0; depth < 2; depth++) {
+        std::string fs = "#define DEPTH " + std::to_string(depth) + "\n" + kCopyFs;
+        if (!copyPrograms[depth].Build(kCopyVs, fs.c_str(), error)) return false;
+    }
     glGenVertexArrays(1, &copyVao);
     glGenBuffers(1, &copyVbo);
     glBindVertexArray(copyVao);
@@ -857,28 +862,11 @@ void SceneRenderer::DropLayer() {
 }
 
 // Copies the layer into target: only the tiles drawn into since it was last copied there
-// (partly), or all of it. One draw, which the rasteriser's threads share; a blit would wait for
-// them at each box.
+// (partly), or all of it. Draws, which the rasteriser's threads share (a blit would wait for
+// them at each box): colour and depth where the scene drew, colour alone where only the UI did.
 void SceneRenderer::RestoreLayer(int width, int height, GLuint target, const TileMask& drawn, bool partly) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     copiedShare = 1;
-    if (partly && drawn.Width() == width && drawn.Height() == height) {
-        drawn.Boxes(boxes);
-        copiedShare = drawn.MarkedShare();
-    } else {
-        boxes.assign(1, {0, 0, width, height});
-    }
-    copyCorners.clear();
-    for (const TileMask::Box& b : boxes) {
-        const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.y0), x1 = static_cast<float>(b.x1), y1 = static_cast<float>(b.y1);
-        copyCorners.insert(copyCorners.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
-    }
-    if (copyCorners.empty()) return;
-    copyProgram.Use();
-    current = nullptr;
-    glUniform2f(copyProgram.Uniform("uSize"), static_cast<float>(width), static_cast<float>(height));
-    glUniform1i(copyProgram.Uniform("uColor"), 0);
-    glUniform1i(copyProgram.Uniform("uDepth"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, layerDepth);
     glActiveTexture(GL_TEXTURE0);
@@ -887,9 +875,37 @@ void SceneRenderer::RestoreLayer(int width, int height, GLuint target, const Til
     SetCulling(0);
     glBindVertexArray(copyVao);
     glBindBuffer(GL_ARRAY_BUFFER, copyVbo);
+    if (partly && drawn.Width() == width && drawn.Height() == height) {
+        copiedShare = drawn.MarkedShare();
+        // where only the UI drew, the depth is still the layer's
+        drawn.Boxes(boxes, TileMask::kDepth);
+        CopyBoxes(width, height, true);
+        drawn.Boxes(boxes, TileMask::kColour, TileMask::kDepth);
+        glDepthMask(GL_FALSE);
+        CopyBoxes(width, height, false);
+        glDepthMask(GL_TRUE);
+    } else {
+        boxes.assign(1, {0, 0, width, height});
+        CopyBoxes(width, height, true);
+    }
+    glDepthFunc(GL_LEQUAL);
+    current = nullptr;
+}
+
+void SceneRenderer::CopyBoxes(int width, int height, bool depth) {
+    copyCorners.clear();
+    for (const TileMask::Box& b : boxes) {
+        const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.y0), x1 = static_cast<float>(b.x1), y1 = static_cast<float>(b.y1);
+        copyCorners.insert(copyCorners.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+    if (copyCorners.empty()) return;
+    GlProgram& prog = copyPrograms[depth ? 1 : 0];
+    prog.Use();
+    glUniform2f(prog.Uniform("uSize"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(prog.Uniform("uColor"), 0);
+    glUniform1i(prog.Uniform("uDepth"), 1);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(copyCorners.size() * sizeof(float)), copyCorners.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(copyCorners.size() / 2));
-    glDepthFunc(GL_LEQUAL);
     drawCalls++;
 }
 

@@ -123,6 +123,7 @@ private:
     void ResizeLayer(int width, int height);
     void DropLayer();
     void RestoreLayer(int width, int height, GLuint target, const TileMask& drawn, bool partly);
+    void CopyBoxes(int width, int height, bool depth);
     void MarkPoints(TileMask& drawn, const Vec3* points, size_t count) const;
     void MarkItems(TileMask& drawn, const std::vector<Item>& items) const;
     void GroupOpaque(std::vector<Item>& items, std::vector<Group>& groups);
@@ -141,7 +142,7 @@ private:
     GlProgram programs[kLooks][2];  // per Look, without and with fog
     GlProgram* current = nullptr;
     int culling = -1;  // unknown
-    GlProgram skyProgram, copyProgram;
+    GlProgram skyProgram, copyPrograms[2];  // the layer's colour; colour and depth
     GLuint copyVao = 0, copyVbo = 0;
     std::vector<float> copyCorners;  // of the boxes copied from the layer, in pixels
     GLuint skyVao = 0;

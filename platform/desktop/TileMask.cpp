@@ -12,7 +12,7 @@ void TileMask::Reset(int w, int h) {
     tiles.assign(static_cast<size_t>(columns) * rows, 0);
 }
 
-void TileMask::Mark(float x0, float y0, float x1, float y1) {
+void TileMask::Mark(float x0, float y0, float x1, float y1, uint8_t what) {
     if (all) return;
     if (!(x0 == x0 && y0 == y0 && x1 == x1 && y1 == y1)) {
         all = true;
@@ -23,24 +23,30 @@ void TileMask::Mark(float x0, float y0, float x1, float y1) {
     if (hx < 0 || hy < 0 || lx >= width || ly >= height) return;
     int c0 = static_cast<int>(std::max(0.0f, lx)) / kTile, c1 = static_cast<int>(std::min(hx, width - 1.0f)) / kTile;
     int r0 = static_cast<int>(std::max(0.0f, ly)) / kTile, r1 = static_cast<int>(std::min(hy, height - 1.0f)) / kTile;
-    for (int r = r0; r <= r1; r++) std::fill(tiles.begin() + r * columns + c0, tiles.begin() + r * columns + c1 + 1, uint8_t{1});
+    for (int r = r0; r <= r1; r++) {
+        for (int c = c0; c <= c1; c++) tiles[r * columns + c] |= what;
+    }
 }
 
-void TileMask::Boxes(std::vector<Box>& out) const {
+void TileMask::Boxes(std::vector<Box>& out, uint8_t any, uint8_t none) const {
     out.clear();
     if (all) {
-        out.push_back({0, 0, width, height});
+        if (none == 0 && any != 0) out.push_back({0, 0, width, height});
         return;
     }
+    auto in = [&](int r, int c) {
+        uint8_t t = tiles[r * columns + c];
+        return (t & any) != 0 && (t & none) == 0;
+    };
     for (int r = 0; r < rows; r++) {
         size_t rowStart = out.size();
         for (int c = 0; c < columns;) {
-            if (!tiles[r * columns + c]) {
+            if (!in(r, c)) {
                 c++;
                 continue;
             }
             int end = c;
-            while (end < columns && tiles[r * columns + end]) end++;
+            while (end < columns && in(r, end)) end++;
             Box b{c * kTile, r * kTile, std::min(end * kTile, width), std::min((r + 1) * kTile, height)};
             // the same run in the row below grows upward instead
             bool joined = false;
@@ -59,5 +65,5 @@ void TileMask::Boxes(std::vector<Box>& out) const {
 float TileMask::MarkedShare() const {
     if (all) return 1;
     if (tiles.empty()) return 0;
-    return static_cast<float>(std::count(tiles.begin(), tiles.end(), uint8_t{1})) / static_cast<float>(tiles.size());
+    return static_cast<float>(tiles.size() - static_cast<size_t>(std::count(tiles.begin(), tiles.end(), uint8_t{0}))) / static_cast<float>(tiles.size());
 }

@@ -9,6 +9,8 @@
 class TileMask {
 public:
     static constexpr int kTile = 32;  // pixels a side
+    // what was drawn into a tile
+    static constexpr uint8_t kColour = 1, kDepth = 2;
     struct Box {
         int x0, y0, x1, y1;  // pixels x0 <= x < x1, y0 <= y < y1
     };
@@ -17,13 +19,14 @@ public:
     void Reset(int width, int height);
     void MarkAll() { all = true; }
     // Every tile that the box touches, with a pixel's margin; a box with a NaN marks everything.
-    void Mark(float x0, float y0, float x1, float y1);
+    void Mark(float x0, float y0, float x1, float y1, uint8_t what = kColour | kDepth);
     int Width() const { return width; }
     int Height() const { return height; }
     bool All() const { return all; }
-    // The marked tiles as few boxes: runs along each row of tiles, joined with the same runs of
-    // the rows above. Empty when nothing is marked; the whole framebuffer when everything is.
-    void Boxes(std::vector<Box>& out) const;
+    // The tiles marked with any of these and none of those as few boxes: runs along each row of
+    // tiles, joined with the same runs of the rows above. After MarkAll, every tile is marked
+    // with everything.
+    void Boxes(std::vector<Box>& out, uint8_t any = kColour | kDepth, uint8_t none = 0) const;
     float MarkedShare() const;
 
 private:

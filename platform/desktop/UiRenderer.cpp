@@ -583,7 +583,7 @@ void UiRenderer::Flush() {
     }
     glBindSampler(0, 0);
     // GL counts rows from the bottom
-    if (marked) for (const Quad& q : quads) marked->Mark(q.x0, static_cast<float>(height) - q.y1, q.x1, static_cast<float>(height) - q.y0);
+    if (marked) for (const Quad& q : quads) marked->Mark(q.x0, static_cast<float>(height) - q.y1, q.x1, static_cast<float>(height) - q.y0, TileMask::kColour);
     vertices.clear();
     quads.clear();
 }

@@ -64,4 +64,29 @@ TEST(TileMaskTest, BoxesHoldEveryMarkedPixelOnceAndNoUnmarkedTile) {
     }
 }
 
+// Where only the UI drew, colour alone is copied back; where the scene drew, colour and depth.
+TEST(TileMaskTest, ColourOnlyTilesAreApartFromTheDepthOnes) {
+    TileMask mask;
+    mask.Reset(160, 128);
+    mask.Mark(0, 100, 160, 128, TileMask::kColour);  // a strip of UI along the top
+    mask.Mark(40, 40, 70, 110);                      // a part, up into the strip
+    std::vector<TileMask::Box> depth, colourOnly;
+    mask.Boxes(depth, TileMask::kDepth);
+    mask.Boxes(colourOnly, TileMask::kColour, TileMask::kDepth);
+    for (int y = 0; y < 128; y++) {
+        for (int x = 0; x < 160; x++) {
+            int tx = x / TileMask::kTile, ty = y / TileMask::kTile;
+            bool part = tx >= 1 && tx <= 2 && ty >= 1 && ty <= 3, ui = ty == 3;
+            EXPECT_EQ(Holding(depth, x, y), part ? 1 : 0) << x << "," << y;
+            EXPECT_EQ(Holding(colourOnly, x, y), ui && !part ? 1 : 0) << x << "," << y;
+            if (HasFailure()) return;
+        }
+    }
+    mask.MarkAll();
+    mask.Boxes(depth, TileMask::kDepth);
+    mask.Boxes(colourOnly, TileMask::kColour, TileMask::kDepth);
+    EXPECT_EQ(depth.size(), 1u);
+    EXPECT_TRUE(colourOnly.empty());
+}
+
 }  // namespace
