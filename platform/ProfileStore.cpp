@@ -577,12 +577,7 @@ void ProfileStore::CheckpointLoop() {
     // a millisecond where both shared a core). Of the locks a write takes it holds only the
     // writes' counter's, for a moment.
     setpriority(PRIO_PROCESS, 0, 19);
-#ifdef SCHED_IDLE
-    // Linux: an idle-class thread never preempts the others when it wakes (a nice one still
-    // did, on its first round after a long sleep); it runs when the core has nothing else.
-    sched_param idle{};
-    sched_setscheduler(0, SCHED_IDLE, &idle);
-#endif
+    WaitClass(true);
     std::unique_lock<std::mutex> lock(mutex);
     while (!stopping) {
         wake.wait_for(lock, std::chrono::seconds(1),
@@ -592,12 +587,27 @@ void ProfileStore::CheckpointLoop() {
         }
         pendingWrites = 0;
         lock.unlock();
+        // Running now, it leaves the idle class while it holds the lock that RestartLog waits
+        // for, so that a busy core cannot starve it there.
+        WaitClass(false);
         int rc = Checkpoint();
+        WaitClass(true);
         lock.lock();
         if (rc != SQLITE_OK && rc != SQLITE_BUSY) {
             checkpointError = rc;
         }
     }
+}
+
+// Linux: a thread of the idle class never preempts the others when it wakes (a nice one still
+// did, on its first round after a long sleep); it runs when the core has nothing else to run.
+void ProfileStore::WaitClass(bool idle) {
+#ifdef SCHED_IDLE
+    sched_param none{};
+    sched_setscheduler(0, idle ? SCHED_IDLE : SCHED_OTHER, &none);  // this thread alone; nice 19 stays
+#else
+    (void)idle;
+#endif
 }
 
 // A read kept open on holderDb. While it lasts, a frame's write never finds the log fully

@@ -109,6 +109,7 @@ private:
     void StartCheckpointer();
     void StopCheckpointer();
     void CheckpointLoop();
+    static void WaitClass(bool idle);
     int Checkpoint();
     void Hold(bool on);
 
