@@ -158,6 +158,11 @@ double ThreadCpuSeconds() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
+// A frame of a benchmark's timed loop, apart from the warm-up's: callgrind counts exactly these
+// with --collect-atstart=no --toggle-collect=DrawTimedFrame (LP_NUM_THREADS=0 rasterises them in
+// this thread too).
+__attribute__((noinline)) void DrawTimedFrame(Renderer& renderer, Game& game) { renderer.Draw(game); }
+
 // How a level benchmark's frames follow each other.
 enum class Frames {
     Still,         // the same state drawn again and again (the busy scene)
@@ -211,7 +216,7 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
         next();
         ticks += ThreadCpuSeconds() - t0;
         state.ResumeTiming();
-        b.renderer->Draw(*b.game);
+        DrawTimedFrame(*b.renderer, *b.game);
         // reading a pixel waits for the frame to be finished
         glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
         glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
