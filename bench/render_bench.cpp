@@ -158,10 +158,15 @@ double ThreadCpuSeconds() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// A frame of a benchmark's timed loop, apart from the warm-up's: callgrind counts exactly these
-// with --collect-atstart=no --toggle-collect=DrawTimedFrame (LP_NUM_THREADS=0 rasterises them in
-// this thread too).
-__attribute__((noinline)) void DrawTimedFrame(Renderer& renderer, Game& game) { renderer.Draw(game); }
+// A frame of a benchmark's timed loop, apart from the warm-up's, drawn and finished (reading a
+// pixel waits for it): callgrind counts exactly these with --collect-atstart=no
+// --toggle-collect='*DrawTimedFrame*' (LP_NUM_THREADS=0 rasterises them in this thread).
+__attribute__((noinline)) void DrawTimedFrame(Renderer& renderer, Game& game) {
+    renderer.Draw(game);
+    unsigned char pixel[4];
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, renderer.Framebuffer());
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
 
 // How a level benchmark's frames follow each other.
 enum class Frames {
@@ -217,9 +222,6 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
         ticks += ThreadCpuSeconds() - t0;
         state.ResumeTiming();
         DrawTimedFrame(*b.renderer, *b.game);
-        // reading a pixel waits for the frame to be finished
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
         parts += static_cast<double>(scene.FrameParts());
         layerParts += static_cast<double>(scene.LayerParts());
         copied += scene.CopiedShare();
