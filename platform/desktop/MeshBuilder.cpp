@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 
+#include "platform/desktop/PitchMarkings.h"
+
 static const Color kPrimitive{0.8f, 0.8f, 0.82f, 1};
 static const Color kWhite{1, 1, 1, 1};
 
@@ -341,7 +343,7 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
         b.part.style.params = PartParams::FieldSize;
         b.part.style.apron = 30;  // grass beyond the lines, behind the goal and past the touchlines
         b.part.style.ground = true;
-        b.SetColor({0.2f, 0.56f, 0.2f, 1});
+        b.SetColor(PitchMarkings::kGrass);
         b.Quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kVecUp);
         return {b.Finish()};
     }
@@ -450,6 +452,7 @@ bool ValidatePart(const MeshPart& p, std::string& error) {
         {Look::Crowd, PartParams::ScaleTiling, true, false, true},  {Look::Arrow, PartParams::AnimatorCycle, false, true, true},
         {Look::Unlit, PartParams::None, false, false, true},        {Look::Board, PartParams::FaceAspect, false, false, true},
         {Look::Shadow, PartParams::None, false, true, false},       {Look::Particle, PartParams::None, false, true, false},
+        {Look::Markings, PartParams::FieldSize, false, false, false},
     };
     const Need* need = nullptr;
     for (const Need& n : needs) {
