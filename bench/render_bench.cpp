@@ -158,6 +158,14 @@ double ThreadCpuSeconds() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
+// One timed frame, drawn and waited for (reading a pixel waits for the rasteriser). Kept out of
+// line so that a profiler can count exactly the timed frames (callgrind's --toggle-collect).
+__attribute__((noinline)) void DrawTimedFrame(BenchDesktop& b, unsigned char* pixel) {
+    b.renderer->Draw(*b.game);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
 // How a level benchmark's frames follow each other.
 enum class Frames {
     Still,         // the same state drawn again and again (the busy scene)
@@ -209,10 +217,7 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
         next();
         ticks += ThreadCpuSeconds() - t0;
         state.ResumeTiming();
-        b.renderer->Draw(*b.game);
-        // reading a pixel waits for the frame to be finished
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        DrawTimedFrame(b, pixel);
         parts += static_cast<double>(scene.FrameParts());
         layerParts += static_cast<double>(scene.LayerParts());
         copied += scene.CopiedShare();
