@@ -114,18 +114,13 @@ void MeshBuilder::Tube(const Vec3& a, const Vec3& b, float r, int segments, bool
     }
 }
 
-void MeshBuilder::Geosphere(const Vec3& c, float r, int frequency, bool octahedron) {
+void MeshBuilder::Geosphere(const Vec3& c, float r, int frequency) {
     const float t = 1.6180340f;
-    static const int icoFaces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},   {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
-                                        {11, 10, 2}, {10, 7, 6}, {7, 1, 8},   {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
-                                        {3, 8, 9},  {4, 9, 5},  {2, 4, 11},  {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
-    static const int octFaces[8][3] = {{2, 4, 0}, {2, 0, 5}, {2, 5, 1}, {2, 1, 4}, {3, 0, 4}, {3, 5, 0}, {3, 1, 5}, {3, 4, 1}};
-    const Vec3 ico[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
-                          {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
-    const Vec3 oct[6] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
-    const Vec3* corners = octahedron ? oct : ico;
-    const int (*faces)[3] = octahedron ? octFaces : icoFaces;
-    const int faceCount = octahedron ? 8 : 20;
+    const Vec3 corners[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    static const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                                     {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                                     {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
     const int f = std::max(1, frequency);
     // a point where faces meet is one vertex of all of them, so the surface has no cracks
     std::map<std::array<long, 3>, uint32_t> made;
@@ -138,7 +133,7 @@ void MeshBuilder::Geosphere(const Vec3& c, float r, int frequency, bool octahedr
         made.emplace(key, v);
         return v;
     };
-    for (int k = 0; k < faceCount; k++) {
+    for (int k = 0; k < 20; k++) {
         const Vec3 a = corners[faces[k][0]], b = corners[faces[k][1]], d = corners[faces[k][2]];
         for (int i = 0; i < f; i++) {
             for (int j = 0; i + j < f; j++) {
@@ -398,7 +393,8 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
 std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int level) {
     if (level < 1 || level > 2) return {};
     bool tiny = level == 2;
-    if (name == "sphere") return {Primitive([tiny](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, 2, tiny); })};
+    // a sphere's coarse version is round enough for the smallest sizes too
+    if (name == "sphere") return tiny ? std::vector<MeshPart>{} : std::vector<MeshPart>{Primitive([](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, 2); })};
     if (name == "capsule") return {Primitive([tiny](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, tiny ? 6 : 8, 2); })};
     if (name == "cylinder") return {Primitive([tiny](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, tiny ? 6 : 10, true); })};
     if (name == "head") return tiny ? Head(8, 4) : Head(10, 5);

@@ -96,7 +96,7 @@ TEST(MeshDataTest, RoundMeshesAreClosedAndHugTheirSphere) {
         float worstGap;  // of a face inside the sphere, as a share of the radius
     };
     const Case cases[] = {
-        {"sphere", 0, 0.022f}, {"sphere", 1, 1.0f / 12}, {"sphere", 2, 1.15f / 6},
+        {"sphere", 0, 0.022f}, {"sphere", 1, 1.0f / 12},
         {"ball", 0, 0.012f},   {"ball", 1, 1.0f / 12},   {"ball", 2, 1.0f / 6},
     };
     for (const Case& c : cases) {
