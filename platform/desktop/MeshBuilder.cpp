@@ -353,8 +353,7 @@ static std::vector<MeshPart> Boot() {
 std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
     if (name == "box") return {Primitive([](MeshBuilder& b) { b.Box({0, 0, 0}, {1, 1, 1}); })};
     if (name == "sphere") return {Primitive([](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, 4); })};
-    // the caps' rings as far apart as the segments: neither shows its corners before the other
-    if (name == "capsule") return {Primitive([](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, 12, 3); })};
+    if (name == "capsule") return {Primitive([](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, 12, 4); })};
     if (name == "cylinder") return {Primitive([](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, 24, true); })};
     if (name == "plane") {
         MeshPart p = Primitive([](MeshBuilder& b) {
@@ -395,7 +394,7 @@ std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int leve
     bool tiny = level == 2;
     // a sphere's coarse version is round enough for the smallest sizes too
     if (name == "sphere") return tiny ? std::vector<MeshPart>{} : std::vector<MeshPart>{Primitive([](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, 2); })};
-    if (name == "capsule") return {Primitive([tiny](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, tiny ? 6 : 8, 2); })};
+    if (name == "capsule") return {Primitive([tiny](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, tiny ? 6 : 8, tiny ? 2 : 3); })};
     if (name == "cylinder") return {Primitive([tiny](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, tiny ? 6 : 10, true); })};
     if (name == "head") return tiny ? Head(8, 4) : Head(10, 5);
     if (name == "ball") {
