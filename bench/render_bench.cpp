@@ -158,6 +158,14 @@ double ThreadCpuSeconds() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
+// One timed frame, drawn and waited for (reading a pixel waits for the rasteriser). Kept out of
+// line so that a profiler can count exactly the timed frames (callgrind's --toggle-collect).
+__attribute__((noinline)) void DrawTimedFrame(BenchDesktop& b, unsigned char* pixel) {
+    b.renderer->Draw(*b.game);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+}
+
 // How a level benchmark's frames follow each other.
 enum class Frames {
     Still,         // the same state drawn again and again (the busy scene)
@@ -169,8 +177,10 @@ enum class Frames {
 // rasterizer's too) per frame, which a loaded machine disturbs less than the wall clock. The
 // game's tick between frames is left out of both (its own time is tickMs). layerRedraws is the
 // share of frames that drew the kept layer again, layerParts and frameParts the opaque parts in
-// it and drawn each frame, copied the share of the layer copied into a frame. ZV_BENCH_FRAMES=DIR saves each benchmark's frame there as NAME.png,
-// to compare looks.
+// it and drawn each frame, copied the share of the layer copied into a frame, left the share of
+// the tiles left as the frame before drew them (neither copied nor drawn), uiQuads the UI's quads
+// a frame, uiDrawn those drawn (the rest lie on tiles left), uiDraws the UI's draws.
+// ZV_BENCH_FRAMES=DIR saves each benchmark's frame there as NAME.png, to compare looks.
 void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& name, Frames frames, bool keepLayer) {
     unsigned char pixel[4];
     SceneRenderer& scene = b.renderer->Scene();
@@ -201,7 +211,7 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
     glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
     long redraws0 = scene.LayerRedraws();
-    double ticks = 0, parts = 0, layerParts = 0, copied = 0;
+    double ticks = 0, parts = 0, layerParts = 0, copied = 0, left = 0, uiQuads = 0, uiDrawn = 0, uiDraws = 0;
     double cpu0 = ProcessCpuSeconds();
     for (auto _ : state) {
         state.PauseTiming();
@@ -209,13 +219,14 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
         next();
         ticks += ThreadCpuSeconds() - t0;
         state.ResumeTiming();
-        b.renderer->Draw(*b.game);
-        // reading a pixel waits for the frame to be finished
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
-        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+        DrawTimedFrame(b, pixel);
         parts += static_cast<double>(scene.FrameParts());
         layerParts += static_cast<double>(scene.LayerParts());
         copied += scene.CopiedShare();
+        left += b.renderer->LeftShare();
+        uiQuads += static_cast<double>(b.renderer->Ui().Quads());
+        uiDrawn += static_cast<double>(b.renderer->Ui().QuadsDrawn());
+        uiDraws += b.renderer->Ui().DrawCalls();
     }
     double n = std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["cpuMs"] = (ProcessCpuSeconds() - cpu0 - ticks) * 1e3 / n;
@@ -228,6 +239,10 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
     state.counters["layerParts"] = layerParts / n;
     state.counters["frameParts"] = parts / n;
     state.counters["copied"] = copied / n;
+    state.counters["left"] = left / n;
+    state.counters["uiQuads"] = uiQuads / n;
+    state.counters["uiDrawn"] = uiDrawn / n;
+    state.counters["uiDraws"] = uiDraws / n;
 }
 
 void BM_RenderBusyFrame(benchmark::State& state) {

@@ -38,6 +38,7 @@ AtlasGlyph GlyphAtlas::Keep(const std::vector<uint8_t>& pixels, int size) {
 
 void GlyphAtlas::BeginFrame() {
     if (!full) return;
+    round++;
     glyphs.clear();
     shelfX = 1;
     shelfY = keptBottom;

@@ -36,6 +36,8 @@ public:
     // texels; margin empty texels lie around them.
     const AtlasGlyph* Get(TextShaper& shaper, int font, unsigned glyph, int pixelSize, int margin = 1);
     GLuint Texture() const { return texture; }
+    // Counts the starts over: within one round a glyph's texels never change.
+    int Round() const { return round; }
 
 private:
     GLuint texture = 0;
@@ -43,4 +45,5 @@ private:
     int shelfX = 1, shelfY = 1, shelfHeight = 0;
     int keptX = 1, keptBottom = 1;  // the kept row's next free column, and the first row below it
     bool full = false;
+    int round = 0;
 };

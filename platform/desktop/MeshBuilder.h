@@ -112,6 +112,10 @@ public:
     // A capsule along y (a sphere when height is 2 * radius); yMin/yMax keep a band of it.
     void Capsule(const Vec3& center, float radius, float height, int segments, int rings);
     void Tube(const Vec3& a, const Vec3& b, float radius, int segments, bool caps);
+    // A sphere from an icosahedron whose faces are cut into frequency^2 triangles pushed out
+    // onto it: its faces stay as close to the sphere everywhere for far fewer triangles than
+    // rings and segments, which crowd at the poles.
+    void Geosphere(const Vec3& center, float radius, int frequency);
     void Ring(const Vec3& center, float inner, float outer, int segments);  // in the xy plane
 
     MeshPart part;

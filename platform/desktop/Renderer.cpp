@@ -43,8 +43,20 @@ void Renderer::Draw(Game& game) {
     int w = std::clamp(game.display.renderWidth, 16, 8192);
     int h = std::clamp(game.display.renderHeight, 16, 8192);
     Resize(w, h);
-    scene.Draw(game, w, h, fbo, drawn);
-    ui.Draw(game, w, h);
+    // The UI's quads first: where they are those of the last frame over scenery the frame leaves
+    // as it was, the tile already shows them, and neither the layer's copy nor the UI draws there.
+    ui.Build(game, w, h);
+    scene.Prepare(game, w, h, fbo, drawn);
+    const TileMask& untouched = scene.Untouched();
+    left.Reset(w, h);
+    for (int r = 0; r < left.Rows(); r++) {
+        for (int c = 0; c < left.Columns(); c++) {
+            if (untouched.At(c, r) != 0 && ui.Unchanged(c, r)) left.Set(c, r, TileMask::kColour);
+        }
+    }
+    ui.Plan(left);
+    scene.Draw(game, &left);
+    ui.Draw();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // One frame of the game: the 3D world and then the UI, drawn into an offscreen framebuffer at
 // the rendering resolution (Display::renderWidth x renderHeight). The window scales it into
-// its game area; screenshots read it back.
+// its game area; screenshots read it back. The framebuffer keeps the last frame: a tile where the
+// scenery is the kept layer's as it was and the UI's quads are the last frame's is left as it is.
 
 #include <cstdint>
 #include <string>
@@ -32,6 +33,10 @@ public:
     void ReadPixels(std::vector<uint8_t>& rgba) const;
     bool SavePng(const std::string& path, std::string& error) const;
 
+    // Of the last frame's tiles, the share left as the frame before drew them (neither copied
+    // nor drawn into).
+    float LeftShare() const { return left.MarkedShare(); }
+
     SceneRenderer& Scene() { return scene; }
     UiRenderer& Ui() { return ui; }
 
@@ -41,6 +46,7 @@ private:
     SceneRenderer scene;
     UiRenderer ui;
     TileMask drawn;  // of the framebuffer, drawn into over the scene's kept layer
+    TileMask left;   // of the framebuffer, left as the last frame drew it
     GLuint fbo = 0, colorTexture = 0, depthBuffer = 0;
     int width = 0, height = 0;
 };

@@ -1096,13 +1096,18 @@ void SceneRenderer::MarkItems(TileMask& drawn, const std::vector<Item>& items) c
     }
 }
 
-void SceneRenderer::Draw(Game& game, int width, int height, GLuint target, TileMask& drawn) {
+void SceneRenderer::Prepare(Game& game, int width, int height, GLuint target, TileMask& drawn) {
     drawCalls = 0;
     triangles = 0;
+    frameWidth = width;
+    frameHeight = height;
+    frameTarget = target;
+    untouched.Reset(width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDisable(GL_SCISSOR_TEST);
     Entity* cam = game.RenderCamera();
+    frameCamera = cam;
     // where neither the meshes nor the sky draw (below the horizon) the ground's haze shows
     Color haze = Horizon(game.render);
     if (cam) glClearColor(haze.r * kBelowHorizon, haze.g * kBelowHorizon, haze.b * kBelowHorizon, 1);
@@ -1116,7 +1121,7 @@ void SceneRenderer::Draw(Game& game, int width, int height, GLuint target, TileM
         drawn.Reset(width, height);
         return;
     }
-    float aspect = static_cast<float>(width) / std::max(height, 1);
+    frameAspect = static_cast<float>(width) / std::max(height, 1);
 
     opaque.clear();
     see.clear();
@@ -1134,9 +1139,39 @@ void SceneRenderer::Draw(Game& game, int width, int height, GLuint target, TileM
     for (Entity* root : game.world.Roots()) Collect(game, *root);
 
     const Camera& c = *cam->camera;
-    viewProj = Mat4::Perspective(c.fieldOfView, aspect, c.nearClip, c.farClip) * Mat4::View(cameraPosition, cameraRotation);
+    viewProj = Mat4::Perspective(c.fieldOfView, frameAspect, c.nearClip, c.farClip) * Mat4::View(cameraPosition, cameraRotation);
+    frameLayer = PlanLayer(ViewOf(c, frameAspect, width, height, viewProj, game.render));
+
+    // what this frame draws over the layer, and what the last frame did
+    lastDrawn = drawn;
+    drawn.Reset(width, height);
+    MarkItems(drawn, opaque);
+    MarkItems(drawn, see);
+    UploadDynamic(*cam);
+    for (size_t i = 0; i < dynamic.size(); i += 6) {
+        Vec3 corners[6];
+        for (int k = 0; k < 6; k++) corners[k] = {dynamic[i + k].px, dynamic[i + k].py, dynamic[i + k].pz};
+        MarkPoints(drawn, corners, 6);
+    }
+    // where the target holds the layer as it is, with only the last frame's UI over it
+    bool partly = frameLayer == LayerUse::Reuse && heldTarget == target && lastDrawn.Width() == width && lastDrawn.Height() == height;
+    if (partly && !drawn.All() && !lastDrawn.All()) {
+        for (int r = 0; r < drawn.Rows(); r++) {
+            for (int k = 0; k < drawn.Columns(); k++) {
+                if (drawn.At(k, r) == 0 && (lastDrawn.At(k, r) & TileMask::kDepth) == 0) untouched.Set(k, r, TileMask::kColour);
+            }
+        }
+    }
+}
+
+void SceneRenderer::Draw(Game& game, const TileMask* left) {
+    Entity* cam = frameCamera;
+    if (!cam) return;
+    const int width = frameWidth, height = frameHeight;
+    const GLuint target = frameTarget;
+    const float aspect = frameAspect;
+    const LayerUse layer = frameLayer;
     const RenderSettings& rs = game.render;
-    LayerUse layer = PlanLayer(ViewOf(c, aspect, width, height, viewProj, rs));
     for (int k = 0; k < kLooks * 2; k++) {
         GlProgram& prog = programs[k / 2][k % 2];
         prog.Use();
@@ -1182,18 +1217,24 @@ void SceneRenderer::Draw(Game& game, int width, int height, GLuint target, TileM
         layerRedraws++;
     }
     if (layer != LayerUse::None) {
-        // the copy is the frame's clear
-        RestoreLayer(width, height, target, drawn, layer == LayerUse::Reuse && heldTarget == target);
+        // the copy is the frame's clear; tiles left as they are (only where untouched) are not copied
+        bool partly = layer == LayerUse::Reuse && heldTarget == target;
+        if (partly && left && left->Width() == width && left->Height() == height) {
+            for (int r = 0; r < left->Rows(); r++) {
+                for (int k = 0; k < left->Columns(); k++) {
+                    if (left->At(k, r) != 0 && untouched.At(k, r) != 0) lastDrawn.Set(k, r, 0);
+                }
+            }
+        }
+        RestoreLayer(width, height, target, lastDrawn, partly);
         heldTarget = target;
         layerFrames++;
     } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         heldTarget = 0;
         copiedShare = 0;
     }
-    drawn.Reset(width, height);
-    MarkItems(drawn, opaque);
-    MarkItems(drawn, see);
     for (const Group& g : opaqueGroups) DrawGroup(g);
     if (layer == LayerUse::None) DrawSky(game, *cam, aspect);
     current = nullptr;
@@ -1201,12 +1242,6 @@ void SceneRenderer::Draw(Game& game, int width, int height, GLuint target, TileM
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    UploadDynamic(*cam);
-    for (size_t i = 0; i < dynamic.size(); i += 6) {
-        Vec3 corners[6];
-        for (int k = 0; k < 6; k++) corners[k] = {dynamic[i + k].px, dynamic[i + k].py, dynamic[i + k].pz};
-        MarkPoints(drawn, corners, 6);
-    }
     DrawDynamic(Look::Shadow, 0, shadowVerts, rs.fog);
     for (const Group& g : seeGroups) DrawGroup(g);
     DrawDynamic(Look::Particle, shadowVerts, dynamic.size() - shadowVerts, rs.fog);

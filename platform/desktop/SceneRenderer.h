@@ -12,7 +12,8 @@
 // render settings); the layer is drawn again as soon as one of its items or the view differs, bit
 // for bit, from what it was drawn with, so it shows what drawing everything would. Of a frame
 // that follows one drawn over the same layer, only the tiles the last frame drew into (its parts,
-// shadows, particles and UI, by their bounds on screen) are copied back.
+// shadows, particles and UI, by their bounds on screen) are copied back, and of those not the ones
+// the caller leaves as they are (where only the same UI as the last frame's lies over the layer).
 
 #include <list>
 #include <map>
@@ -41,10 +42,17 @@ public:
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
     bool Init(std::string& error);
-    // Into the framebuffer target, which is width x height pixels; leaves it bound. drawn: the
-    // tiles of target drawn into since the last Draw (this one marks what it draws over the
-    // layer; whatever draws into target after it marks the rest).
-    void Draw(Game& game, int width, int height, GLuint target, TileMask& drawn);
+    // A frame into the framebuffer target, which is width x height pixels, in two steps. Prepare
+    // walks the world and plans the layer; drawn: the tiles of target drawn into since the last
+    // frame, which it marks afresh with what this frame's scene will draw over the layer
+    // (whatever draws into target after it marks the rest). Draw then draws, leaving target
+    // bound; left: tiles the caller leaves as they are, of those Untouched (none if null).
+    void Prepare(Game& game, int width, int height, GLuint target, TileMask& drawn);
+    void Draw(Game& game, const TileMask* left);
+    // After Prepare: tiles (kColour) where target holds the layer as it is with only the last
+    // frame's UI over it, and this frame's scene draws nothing. Only when the layer is used again
+    // in the same target.
+    const TileMask& Untouched() const { return untouched; }
     int DrawCalls() const { return drawCalls; }   // both into the layer and the frame
     long Triangles() const { return triangles; }  // of the meshes in the last frame
     // False: every part is drawn every frame and no layer is kept.
@@ -192,6 +200,13 @@ private:
     float copiedShare = 0;
     GLuint heldTarget = 0;  // a framebuffer that holds the layer but where the last frame drew
     Mat4 viewProj;
+    // the frame between Prepare and Draw
+    Entity* frameCamera = nullptr;
+    int frameWidth = 0, frameHeight = 0;
+    GLuint frameTarget = 0;
+    float frameAspect = 1;
+    LayerUse frameLayer = LayerUse::None;
+    TileMask lastDrawn, untouched;
     std::vector<TileMask::Box> boxes;
     long layerRedraws = 0, layerFrames = 0;
     std::vector<Kept> kept, keptNext;  // the last frame's opaque items, in the order drawn

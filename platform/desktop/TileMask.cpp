@@ -12,17 +12,34 @@ void TileMask::Reset(int w, int h) {
     tiles.assign(static_cast<size_t>(columns) * rows, 0);
 }
 
+bool TileMask::Range(float x0, float y0, float x1, float y1, int& c0, int& r0, int& c1, int& r1) const {
+    if (!(x0 == x0 && y0 == y0 && x1 == x1 && y1 == y1)) return false;
+    // whole pixels, one more on every side
+    float lx = std::min(x0, x1) - 1, hx = std::max(x0, x1) + 1, ly = std::min(y0, y1) - 1, hy = std::max(y0, y1) + 1;
+    if (hx < 0 || hy < 0 || lx >= width || ly >= height) return false;
+    c0 = static_cast<int>(std::max(0.0f, lx)) / kTile;
+    c1 = static_cast<int>(std::min(hx, width - 1.0f)) / kTile;
+    r0 = static_cast<int>(std::max(0.0f, ly)) / kTile;
+    r1 = static_cast<int>(std::min(hy, height - 1.0f)) / kTile;
+    return true;
+}
+
+void TileMask::Set(int column, int row, uint8_t what) {
+    if (all) {
+        all = false;
+        std::fill(tiles.begin(), tiles.end(), static_cast<uint8_t>(kColour | kDepth));
+    }
+    tiles[static_cast<size_t>(row * columns + column)] = what;
+}
+
 void TileMask::Mark(float x0, float y0, float x1, float y1, uint8_t what) {
     if (all) return;
     if (!(x0 == x0 && y0 == y0 && x1 == x1 && y1 == y1)) {
         all = true;
         return;
     }
-    // whole pixels, one more on every side
-    float lx = std::min(x0, x1) - 1, hx = std::max(x0, x1) + 1, ly = std::min(y0, y1) - 1, hy = std::max(y0, y1) + 1;
-    if (hx < 0 || hy < 0 || lx >= width || ly >= height) return;
-    int c0 = static_cast<int>(std::max(0.0f, lx)) / kTile, c1 = static_cast<int>(std::min(hx, width - 1.0f)) / kTile;
-    int r0 = static_cast<int>(std::max(0.0f, ly)) / kTile, r1 = static_cast<int>(std::min(hy, height - 1.0f)) / kTile;
+    int c0, r0, c1, r1;
+    if (!Range(x0, y0, x1, y1, c0, r0, c1, r1)) return;
     for (int r = r0; r <= r1; r++) {
         for (int c = c0; c <= c1; c++) tiles[r * columns + c] |= what;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <functional>
 
 #include "platform/Game.h"
@@ -374,8 +375,8 @@ bool UiRenderer::SplitBox(float cx, float cy, float hw, float hh, float pad, flo
 }
 
 void UiRenderer::PushQuad(const Vertex (&q)[4], int program) {
-    for (int k : {0, 1, 2, 0, 2, 3}) vertices.push_back(q[k]);
-    quads.push_back({program, q[0].x, q[0].y, q[2].x, q[2].y});
+    for (int k : {0, 1, 2, 0, 2, 3}) frame.vertices.push_back(q[k]);
+    frame.quads.push_back({program, q[0].x, q[0].y, q[2].x, q[2].y});
 }
 
 void UiRenderer::Glyph(float x, float y, const AtlasGlyph& g, const Color& c, float shadow, float shadowAlpha) {
@@ -527,13 +528,14 @@ static bool Overlap(const UiRenderer::Quad& a, float x0, float y0, float x1, flo
 
 // A quad goes into the first batch of its program after every batch it overlaps, so whatever it
 // covers is still drawn before it and whatever covers it after; quads that overlap nothing
-// between them share a draw.
-void UiRenderer::Batch() {
-    batches.clear();
-    for (size_t i = 0; i < quads.size(); i++) {
+// between them share a draw. The quads from first on, into batches after the ones made.
+void UiRenderer::Batch(size_t first) {
+    const std::vector<Quad>& quads = frame.quads;
+    size_t firstBatch = batches.size();
+    for (size_t i = first; i < quads.size(); i++) {
         const Quad& q = quads[i];
         int last = -1;
-        for (int k = static_cast<int>(batches.size()) - 1; k >= 0 && last < 0; k--) {
+        for (int k = static_cast<int>(batches.size()) - 1; k >= static_cast<int>(firstBatch) && last < 0; k--) {
             const QuadBatch& b = batches[static_cast<size_t>(k)];
             if (!Overlap(q, b.x0, b.y0, b.x1, b.y1)) continue;
             for (uint32_t m : b.quads) {
@@ -545,7 +547,7 @@ void UiRenderer::Batch() {
         }
         int into = -1;
         if (last >= 0 && batches[static_cast<size_t>(last)].program == q.program) into = last;
-        for (size_t k = static_cast<size_t>(last + 1); into < 0 && k < batches.size(); k++) {
+        for (size_t k = std::max(firstBatch, static_cast<size_t>(last + 1)); into < 0 && k < batches.size(); k++) {
             if (batches[k].program == q.program) into = static_cast<int>(k);
         }
         if (into < 0) {
@@ -561,35 +563,25 @@ void UiRenderer::Batch() {
     }
 }
 
+// Ends the span of the quads made since the last one, under the clip they were made with.
 void UiRenderer::Flush() {
-    if (vertices.empty()) return;
-    Batch();
-    ordered.clear();
-    for (const QuadBatch& b : batches) {
-        for (uint32_t m : b.quads) ordered.insert(ordered.end(), vertices.begin() + m * 6, vertices.begin() + m * 6 + 6);
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered.size() * sizeof(Vertex)), ordered.data(), GL_STREAM_DRAW);
-    GLint first = 0;
-    for (const QuadBatch& b : batches) {
-        programs[b.program].Use();
-        if (b.program == kOpaque) glDisable(GL_BLEND);
-        else glEnable(GL_BLEND);
-        glBindSampler(0, b.program == kGlyphs ? glyphSampler : 0);
-        GLsizei count = static_cast<GLsizei>(b.quads.size() * 6);
-        glDrawArrays(GL_TRIANGLES, first, count);
-        first += count;
-        drawCalls++;
-    }
-    glBindSampler(0, 0);
-    // GL counts rows from the bottom
-    if (marked) for (const Quad& q : quads) marked->Mark(q.x0, static_cast<float>(height) - q.y1, q.x1, static_cast<float>(height) - q.y0, TileMask::kColour);
-    vertices.clear();
-    quads.clear();
+    if (frame.quads.size() == spanStart) return;
+    size_t firstBatch = batches.size();
+    Batch(spanStart);
+    frame.spans.push_back({scissored, {scissor[0], scissor[1], scissor[2], scissor[3]}, firstBatch, batches.size() - firstBatch});
+    frame.clips.resize(frame.quads.size(), static_cast<int>(frame.spans.size() - 1));
+    spanStart = frame.quads.size();
 }
 
-void UiRenderer::Draw(Game& game, int w, int h) {
-    drawCalls = 0;
+void UiRenderer::Build(Game& game, int w, int h) {
+    std::swap(frame, last);
+    frame.vertices.clear();
+    frame.quads.clear();
+    frame.clips.clear();
+    frame.spans.clear();
+    batches.clear();
+    spanStart = 0;
+    scissored = false;
     width = w;
     height = h;
     int sw = std::max(1, game.display.screenWidth), sh = std::max(1, game.display.screenHeight);
@@ -598,42 +590,238 @@ void UiRenderer::Draw(Game& game, int w, int h) {
     kx = static_cast<float>(w) / sw;
     ky = static_cast<float>(h) / sh;
     scale = std::min(sw / Ui::kReferenceWidth, sh / Ui::kReferenceHeight) * kx;
+    glActiveTexture(GL_TEXTURE0);  // where the atlas takes new glyphs in
     atlas.BeginFrame();
 
-    glViewport(0, 0, w, h);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    Mat4 proj = Mat4::Ortho(0, static_cast<float>(w), static_cast<float>(h), 0);
-    for (GlProgram& program : programs) {
-        program.Use();
-        glUniformMatrix4fv(program.Uniform("uProj"), 1, GL_FALSE, proj.m);
-        glUniform1i(program.Uniform("uAtlas"), 0);
-    }
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, atlas.Texture());
-    glBindVertexArray(vao);
-
     Rect clip{0, 0, static_cast<float>(w), static_cast<float>(h)};
-    glDisable(GL_SCISSOR_TEST);
     for (Entity* e : game.ui.DrawOrder()) {
         Rect c = ClipOf(*e);
         if (c.x != clip.x || c.y != clip.y || c.w != clip.w || c.h != clip.h) {
             Flush();
             clip = c;
-            glEnable(GL_SCISSOR_TEST);
+            scissored = true;
             // GL counts rows from the bottom
-            glScissor(static_cast<GLint>(c.x), static_cast<GLint>(h - (c.y + c.h)), static_cast<GLsizei>(c.w), static_cast<GLsizei>(c.h));
+            scissor[0] = static_cast<int>(c.x);
+            scissor[1] = static_cast<int>(h - (c.y + c.h));
+            scissor[2] = static_cast<int>(c.w);
+            scissor[3] = static_cast<int>(c.h);
         }
         if (c.w > 0 && c.h > 0) DrawWidget(*e);
     }
     Flush();
-    glDisable(GL_SCISSOR_TEST);
+    scissored = false;
     DrawAds(game);
     Flush();
+    frame.width = w;
+    frame.height = h;
+    frame.atlasRound = atlas.Round();
+    CompareTiles();
+}
+
+// Which quads touch which tiles (as the mask marks them), and the tiles whose quads are the
+// last frame's.
+void UiRenderer::CompareTiles() {
+    TileMask grid;
+    grid.Reset(width, height);
+    const int columns = grid.Columns(), rows = grid.Rows();
+    const size_t tiles = static_cast<size_t>(columns) * static_cast<size_t>(rows);
+    frame.columns = columns;
+    frame.rows = rows;
+    frame.everywhere = false;
+    frame.tileStart.assign(tiles + 1, 0);
+    const std::vector<Quad>& quads = frame.quads;
+    const float h = static_cast<float>(height);
+    // each quad's tiles, counted and then listed
+    for (int pass = 0; pass < 2; pass++) {
+        if (pass == 1) {
+            for (size_t t = 0; t < tiles; t++) frame.tileStart[t + 1] += frame.tileStart[t];
+            frame.tileQuads.resize(frame.tileStart[tiles]);
+        }
+        std::vector<uint32_t> fill;
+        if (pass == 1) fill.assign(frame.tileStart.begin(), frame.tileStart.end() - 1);
+        for (size_t i = 0; i < quads.size(); i++) {
+            const Quad& q = quads[i];
+            int c0, r0, c1, r1;
+            if (!grid.Range(q.x0, h - q.y1, q.x1, h - q.y0, c0, r0, c1, r1)) {
+                frame.everywhere = frame.everywhere || !(q.x0 == q.x0 && q.y0 == q.y0 && q.x1 == q.x1 && q.y1 == q.y1);
+                continue;
+            }
+            for (int r = r0; r <= r1; r++) {
+                for (int c = c0; c <= c1; c++) {
+                    size_t t = static_cast<size_t>(r * columns + c);
+                    if (pass == 0) frame.tileStart[t + 1]++;
+                    else frame.tileQuads[fill[t]++] = static_cast<uint32_t>(i);
+                }
+            }
+        }
+    }
+    same.assign(tiles, 0);
+    if (frame.everywhere || last.everywhere || frame.width != last.width || frame.height != last.height ||
+        frame.atlasRound != last.atlasRound || last.tileStart.size() != frame.tileStart.size()) {
+        return;
+    }
+    for (size_t t = 0; t < tiles; t++) {
+        uint32_t a0 = frame.tileStart[t], a1 = frame.tileStart[t + 1], b0 = last.tileStart[t], b1 = last.tileStart[t + 1];
+        if (a1 == a0 || a1 - a0 != b1 - b0) continue;
+        bool equal = true;
+        for (uint32_t k = 0; k < a1 - a0 && equal; k++) equal = SameQuad(frame.tileQuads[a0 + k], last.tileQuads[b0 + k]);
+        same[t] = equal;
+    }
+}
+
+// A quad of this frame and one of the last, bit for bit: program, clip and vertices.
+bool UiRenderer::SameQuad(uint32_t a, uint32_t b) const {
+    if (frame.quads[a].program != last.quads[b].program) return false;
+    const Span &sa = frame.spans[static_cast<size_t>(frame.clips[a])], &sb = last.spans[static_cast<size_t>(last.clips[b])];
+    if (sa.scissored != sb.scissored || (sa.scissored && std::memcmp(sa.scissor, sb.scissor, sizeof sa.scissor) != 0)) return false;
+    return std::memcmp(&frame.vertices[a * 6], &last.vertices[b * 6], 6 * sizeof(Vertex)) == 0;
+}
+
+bool UiRenderer::Unchanged(int column, int row) const {
+    if (column < 0 || row < 0 || column >= frame.columns || row >= frame.rows) return false;
+    return same[static_cast<size_t>(row * frame.columns + column)] != 0;
+}
+
+void UiRenderer::AddDraw(int program, const int (&box)[4], bool clipped) {
+    GLint first = calls.empty() ? 0 : calls.back().first + calls.back().count;
+    GLsizei count = static_cast<GLsizei>(ordered.size()) - first;
+    if (count > 0) calls.push_back({program, first, count, clipped, {box[0], box[1], box[2], box[3]}});
+}
+
+// Every span's batches, or with tiles left: under each box of the tiles that are not, each
+// batch's quads that reach into it. If that takes too many draws, under one box around every
+// tile with quads that is not left, and the tiles left inside it are left no longer.
+void UiRenderer::Plan(TileMask& left) {
+    bool leaves = false;
+    if (left.Width() == width && left.Height() == height) {
+        openTiles.Reset(width, height);
+        for (int r = 0; r < openTiles.Rows(); r++) {
+            for (int c = 0; c < openTiles.Columns(); c++) {
+                if (left.At(c, r) != 0) leaves = true;
+                else openTiles.Set(c, r, TileMask::kColour);
+            }
+        }
+    }
+    if (!leaves) {
+        PlanUnder(nullptr);
+        return;
+    }
+    openTiles.Boxes(open);
+    PlanUnder(&open);
+    if (static_cast<int>(calls.size()) <= kMostDraws) return;
+    TileMask::Box around{width, height, 0, 0};
+    for (int r = 0; r < openTiles.Rows(); r++) {
+        for (int c = 0; c < openTiles.Columns(); c++) {
+            if (left.At(c, r) != 0 || !Touched(c, r)) continue;
+            around = {std::min(around.x0, c * TileMask::kTile), std::min(around.y0, r * TileMask::kTile),
+                      std::min(width, std::max(around.x1, (c + 1) * TileMask::kTile)), std::min(height, std::max(around.y1, (r + 1) * TileMask::kTile))};
+        }
+    }
+    open.clear();
+    if (around.x0 < around.x1) open.push_back(around);
+    for (int r = around.y0 / TileMask::kTile; r * TileMask::kTile < around.y1; r++) {
+        for (int c = around.x0 / TileMask::kTile; c * TileMask::kTile < around.x1; c++) left.Set(c, r, 0);
+    }
+    PlanUnder(&open);
+}
+
+bool UiRenderer::Touched(int column, int row) const {
+    size_t t = static_cast<size_t>(row * frame.columns + column);
+    return frame.tileStart[t + 1] > frame.tileStart[t];
+}
+
+// The draws of every span's batches, or of their quads that reach into these boxes (pixels, rows
+// from the bottom), each under its box.
+void UiRenderer::PlanUnder(const std::vector<TileMask::Box>* boxes) {
+    calls.clear();
+    ordered.clear();
+    const std::vector<Vertex>& vertices = frame.vertices;
+    const std::vector<Quad>& quads = frame.quads;
+    const float h = static_cast<float>(height);
+    for (const Span& s : frame.spans) {
+        if (!boxes) {
+            for (size_t k = s.firstBatch; k < s.firstBatch + s.batchCount; k++) {
+                for (uint32_t m : batches[k].quads) ordered.insert(ordered.end(), vertices.begin() + m * 6, vertices.begin() + m * 6 + 6);
+                AddDraw(batches[k].program, s.scissor, s.scissored);
+            }
+            continue;
+        }
+        for (const TileMask::Box& b : *boxes) {
+            int x0 = b.x0, y0 = b.y0, x1 = b.x1, y1 = b.y1;
+            if (s.scissored) {
+                x0 = std::max(x0, s.scissor[0]);
+                y0 = std::max(y0, s.scissor[1]);
+                x1 = std::min(x1, s.scissor[0] + s.scissor[2]);
+                y1 = std::min(y1, s.scissor[1] + s.scissor[3]);
+            }
+            if (x0 >= x1 || y0 >= y1) continue;
+            const int box[4] = {x0, y0, x1 - x0, y1 - y0};
+            const float fx0 = static_cast<float>(x0) - 1, fy0 = static_cast<float>(y0) - 1, fx1 = static_cast<float>(x1) + 1,
+                        fy1 = static_cast<float>(y1) + 1;
+            for (size_t k = s.firstBatch; k < s.firstBatch + s.batchCount; k++) {
+                const QuadBatch& qb = batches[k];
+                if (!(qb.x0 < fx1 && fx0 < qb.x1 && h - qb.y0 > fy0 && fy1 > h - qb.y1)) continue;
+                for (uint32_t m : qb.quads) {
+                    const Quad& q = quads[m];
+                    if (q.x0 < fx1 && fx0 < q.x1 && h - q.y0 > fy0 && fy1 > h - q.y1) {
+                        ordered.insert(ordered.end(), vertices.begin() + m * 6, vertices.begin() + m * 6 + 6);
+                    }
+                }
+                AddDraw(qb.program, box, true);
+            }
+        }
+    }
+}
+
+void UiRenderer::Draw() {
+    drawCalls = 0;
+    quadsDrawn = ordered.size() / 6;
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_SCISSOR_TEST);
+    if (!calls.empty()) {
+        Mat4 proj = Mat4::Ortho(0, static_cast<float>(width), static_cast<float>(height), 0);
+        for (GlProgram& program : programs) {
+            program.Use();
+            glUniformMatrix4fv(program.Uniform("uProj"), 1, GL_FALSE, proj.m);
+            glUniform1i(program.Uniform("uAtlas"), 0);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, atlas.Texture());
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ordered.size() * sizeof(Vertex)), ordered.data(), GL_STREAM_DRAW);
+        for (const Call& c : calls) {
+            if (c.scissored) {
+                glEnable(GL_SCISSOR_TEST);
+                glScissor(c.scissor[0], c.scissor[1], c.scissor[2], c.scissor[3]);
+            } else {
+                glDisable(GL_SCISSOR_TEST);
+            }
+            programs[c.program].Use();
+            if (c.program == kOpaque) glDisable(GL_BLEND);
+            else glEnable(GL_BLEND);
+            glBindSampler(0, c.program == kGlyphs ? glyphSampler : 0);
+            glDrawArrays(GL_TRIANGLES, c.first, c.count);
+            drawCalls++;
+        }
+        glBindSampler(0, 0);
+        glBindVertexArray(0);
+    }
+    // GL counts rows from the bottom
+    const float h = static_cast<float>(height);
+    if (marked) for (const Quad& q : frame.quads) marked->Mark(q.x0, h - q.y1, q.x1, h - q.y0, TileMask::kColour);
+    glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
-    glBindVertexArray(0);
+}
+
+void UiRenderer::Draw(Game& game, int w, int h) {
+    Build(game, w, h);
+    PlanUnder(nullptr);
+    Draw();
 }
 
 void UiRenderer::Caption(const std::string& text, const Rect& r, float fontSize, const Color& c) {

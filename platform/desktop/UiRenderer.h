@@ -30,12 +30,27 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     bool Init(Log* log, std::string& error);
-    // Lays the widgets out on the game's screen and draws them into the bound framebuffer,
-    // which is width x height pixels with the screen's aspect.
+    // Lays the widgets out on the game's screen and makes this frame's quads for a framebuffer of
+    // width x height pixels with the screen's aspect (nothing drawn yet), and compares them with
+    // the last frame's, tile by tile.
+    void Build(Game& game, int width, int height);
+    // Whether a tile (TileMask's) is touched by some quad and by exactly the quads of the last
+    // frame that Build made, in the same order, with the same data and clip, over the same glyphs.
+    bool Unchanged(int column, int row) const;
+    // Plans the draws that leave the tiles marked in left as they are (a quad is drawn, under a
+    // scissor, only where a tile is not left). If that takes more than kMostDraws draws, leaves
+    // fewer tiles (unmarking them in left) for fewer draws. No tile left plans every quad's draw.
+    void Plan(TileMask& left);
+    static constexpr int kMostDraws = 16;
+    // Draws the planned quads into the bound framebuffer.
+    void Draw();
+    // All three: every quad drawn.
     void Draw(Game& game, int width, int height);
     TextShaper& Shaper() { return shaper; }
-    // Marks there the pixels each quad drawn may touch (null: none).
+    // Marks there (at Draw) the pixels each quad may touch, drawn or left (null: none).
     void MarkInto(TileMask* mask) { marked = mask; }
+    size_t Quads() const { return frame.quads.size(); }
+    size_t QuadsDrawn() const { return quadsDrawn; }  // by the last Draw
     int DrawCalls() const { return drawCalls; }
 
     // kOpaque: the flat program without blending, for opaque middles
@@ -70,8 +85,13 @@ private:
     Rect ToPixels(const Rect& r) const { return {r.x * kx, r.y * ky, r.w * kx, r.h * ky}; }
     Rect ClipOf(const Entity& e) const;
     void PushQuad(const Vertex (&q)[4], int program);
-    void Batch();
+    void Batch(size_t first);
     void Flush();
+    void CompareTiles();
+    bool SameQuad(uint32_t a, uint32_t b) const;
+    void AddDraw(int program, const int (&scissor)[4], bool scissored);
+    void PlanUnder(const std::vector<TileMask::Box>* boxes);
+    bool Touched(int column, int row) const;  // by a quad of this frame
 
     // Quads of one program drawn by one call, in the order they came.
     struct QuadBatch {
@@ -79,14 +99,46 @@ private:
         float x0, y0, x1, y1;  // around its quads
         std::vector<uint32_t> quads;
     };
+    // Quads drawn under one clip (a scroll view's), and their batches.
+    struct Span {
+        bool scissored;
+        int scissor[4];  // x, y (from the bottom), width, height
+        size_t firstBatch, batchCount;
+    };
+    // One planned draw.
+    struct Call {
+        int program;
+        GLint first;
+        GLsizei count;
+        bool scissored;
+        int scissor[4];
+    };
+    // What the quads of a frame touch, tile by tile: tileQuads[tileStart[t] ..< tileStart[t + 1]]
+    // in the order they draw.
+    struct FrameQuads {
+        std::vector<Vertex> vertices;
+        std::vector<Quad> quads;
+        std::vector<int> clips;  // each quad's span
+        std::vector<Span> spans;
+        std::vector<uint32_t> tileStart, tileQuads;
+        int width = 0, height = 0, columns = 0, rows = 0, atlasRound = -1;
+        bool everywhere = false;  // a quad whose bounds are not numbers
+    };
 
     GlProgram programs[5];  // by Program
     GLuint vao = 0, vbo = 0;
     GLuint glyphSampler = 0;
-    std::vector<Vertex> vertices;  // six a quad
-    std::vector<Quad> quads;
+    FrameQuads frame, last;  // this frame's quads (six vertices each), and the last frame's
+    std::vector<uint8_t> same;  // by tile: Unchanged
+    size_t spanStart = 0;  // the first quad of the span being made
+    bool scissored = false;
+    int scissor[4] = {0, 0, 0, 0};
     std::vector<QuadBatch> batches;
-    std::vector<Vertex> ordered;  // the vertices batch by batch
+    std::vector<Call> calls;
+    std::vector<TileMask::Box> open;
+    TileMask openTiles;
+    size_t quadsDrawn = 0;
+    std::vector<Vertex> ordered;  // the vertices call by call
     TextShaper shaper;
     GlyphAtlas atlas;
     AtlasGlyph icons[7];  // by shape: the distance fields kept in the atlas

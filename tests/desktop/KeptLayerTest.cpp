@@ -1,7 +1,8 @@
 // The kept layer of unchanged scenery: every frame drawn over it is the frame drawn with every part
 // every frame, whatever changes (the figures and the aim in play, the camera, a part's colour, a
 // part shown or hidden, the frame's size), and frames in which the scenery stands still draw it
-// once, not every frame.
+// once, not every frame. The same for the UI over it: tiles whose UI and scenery are as the last
+// frame left them are neither copied nor drawn, and still every frame is the frame drawn whole.
 
 #include <cstring>
 #include <functional>
@@ -41,6 +42,8 @@ protected:
         long redraws = 0;  // of the layer
         long layered = 0;  // frames drawn over the kept layer
         int moved = 0;     // frames that differ from the one before
+        int leaving = 0;   // frames that left some tile as the frame before drew it
+        size_t quads = 0, quadsDrawn = 0;  // the UI's, over the phase
     };
     Phase Frames(const std::string& name, int count, const std::function<void()>& change = nullptr) {
         Phase p;
@@ -59,10 +62,21 @@ protected:
             for (size_t i = 0; i < pixels.size(); i += 4) differ += std::memcmp(&pixels[i], &expected[i], 3) != 0;
             EXPECT_EQ(differ, 0u) << name << ", frame " << f << ": pixels that differ from drawing every part";
             p.moved += previous.size() == pixels.size() && previous != pixels;
+            p.leaving += renderer->LeftShare() > 0;
+            p.quads += renderer->Ui().Quads();
+            p.quadsDrawn += renderer->Ui().QuadsDrawn();
         }
         p.redraws = renderer->Scene().LayerRedraws() - redraws0;
         p.layered = renderer->Scene().LayerFrames() - layered0;
         return p;
+    }
+
+    // At a third of the size a frame costs a ninth; the layer and the UI's tiles are the same at
+    // any size.
+    void SmallFrames() {
+        game->display.screenWidth = 240;
+        game->display.screenHeight = 426;
+        game->display.SetResolution(240, 426, false);
     }
 
     Renderer* plain = nullptr;
@@ -77,10 +91,7 @@ TEST_F(KeptLayerTest, FramesOverTheLayerAreTheFramesOfEveryPart) {
     Entity* hidden = game->world.Find("Board2");
     ASSERT_TRUE(board && board->mesh && stand && stand->mesh && hidden);
 
-    // frames at a third of the size cost a ninth; the layer is the same at any size
-    game->display.screenWidth = 240;
-    game->display.screenHeight = 426;
-    game->display.SetResolution(240, 426, false);
+    SmallFrames();
     // the level opens: the camera eases to its place (by ever smaller steps)
     Phase opening = Frames("opening", 60);
 
@@ -156,6 +167,86 @@ TEST_F(KeptLayerTest, FramesOverTheLayerAreTheFramesOfEveryPart) {
     ASSERT_TRUE(game->scenes.LoadNow(Bot::LevelScene(kBusiestLevel), error)) << error;
     Phase reloaded = Frames("scene loaded again", 12);
     EXPECT_LE(reloaded.redraws, 3);
+}
+
+// What the UI draws over the layer is drawn again only where its quads or the scenery under
+// them changed: the clock, a caption, the hearts, a badge's colour, a part passing under the
+// caption, a panel over play, the pause panel, a new size, the camera, a reload.
+TEST_F(KeptLayerTest, TheUiIsDrawnOnlyWhereItOrTheSceneryUnderItChanged) {
+    OpenLevel();
+    UiHandler* ui = UiHandler::instace;
+    Entity* caption = game->world.Find("Pos0");
+    Entity* ball = game->world.Find("Ball");
+    ASSERT_TRUE(game->RenderCamera() && ui && caption && caption->ActiveSelf() && ball);
+    SmallFrames();
+    Frames("opening", 60);
+
+    // play: the HUD and the caption stand still but for the clock's seconds
+    std::string clock = ui->Text(ui->timer);
+    Phase play = Frames("play", 90);
+    EXPECT_NE(ui->Text(ui->timer), clock) << "the clock moved on";
+    EXPECT_GE(play.leaving, 80) << "the HUD's tiles are left as they were";
+    EXPECT_GT(play.quadsDrawn, 0u) << "the clock's new digits are drawn";
+    EXPECT_LT(play.quadsDrawn * 4, play.quads) << "most quads lie on tiles left as they were";
+
+    // a caption goes and comes back; the hearts' count and colour change; a badge's colour
+    caption->SetActive(false);
+    Phase gone = Frames("caption gone", 10);
+    EXPECT_GE(gone.leaving, 8);
+    caption->SetActive(true);
+    Phase back = Frames("caption back", 10);
+    EXPECT_GE(back.leaving, 8);
+    game->Prefs().SetInt(keys::Heart, 3);
+    ui->SetCurrency();
+    Frames("hearts", 6);
+    ui->SetImageColor(ui->Team1Color, {0.2f, 0.8f, 0.3f, 1});
+    Frames("badge colour", 6);
+
+    // a part rises through the caption and the HUD, and falls back out of view
+    Vec3 ballAt = ball->Position();
+    int step = 0;
+    auto rise = [&](int by) {
+        step += by;
+        ball->SetPosition(ballAt + Vec3{0, 0.6f, -0.4f} * static_cast<float>(step));
+    };
+    Frames("ball rising", 30, [&] { rise(1); });
+    Frames("ball falling", 30, [&] { rise(-1); });
+    Phase settled = Frames("ball back", 12, [&] { ball->SetPosition(ballAt); });
+    EXPECT_GE(settled.leaving, 6);
+
+    // a panel opens over play and closes; the pause panel, held while the game stands still
+    ui->OpenHeartShop();
+    Phase shop = Frames("heart shop", 12);
+    EXPECT_GE(shop.leaving, 6) << "the open panel stands still";
+    ui->CloseHeartShop();
+    Frames("heart shop closed", 6);
+    ui->BtnPause();
+    ASSERT_TRUE(ui->Showing(ui->PanelGoHome));
+    Phase paused = Frames("paused", 20);
+    EXPECT_GE(paused.leaving, 15);
+    ui->BtnPause();
+    EXPECT_FALSE(ui->Showing(ui->PanelGoHome));
+    Frames("play again", 12);
+
+    // the window changes its size; the camera moves and stops
+    game->display.screenWidth = 300;
+    game->display.screenHeight = 500;
+    game->display.SetResolution(300, 500, false);
+    Phase resized = Frames("resized", 16);
+    EXPECT_GE(resized.leaving, 8);
+    Entity& cam = *game->RenderCamera();
+    Vec3 camAt = cam.Position();
+    int swayed = 0;
+    Phase moving = Frames("camera moving", 10, [&] { cam.SetPosition(camAt + Vec3{0.1f * static_cast<float>(++swayed), 0, 0}); });
+    EXPECT_EQ(moving.leaving, 0) << "no tile stays the same while the view moves";
+    Phase stopped = Frames("camera stopped", 16, [&] { cam.SetPosition(camAt + Vec3{0.1f * static_cast<float>(swayed), 0, 0}); });
+    EXPECT_GE(stopped.leaving, 8);
+
+    // the part is played again from a fresh load of its scene
+    std::string error;
+    ASSERT_TRUE(game->scenes.LoadNow(Bot::LevelScene(kBusiestLevel), error)) << error;
+    Phase reloaded = Frames("scene loaded again", 90);
+    EXPECT_GE(reloaded.leaving, 5) << "once the camera has eased to its place";
 }
 
 }  // namespace

@@ -87,6 +87,19 @@ TEST(TileMaskTest, ColourOnlyTilesAreApartFromTheDepthOnes) {
     mask.Boxes(colourOnly, TileMask::kColour, TileMask::kDepth);
     EXPECT_EQ(depth.size(), 1u);
     EXPECT_TRUE(colourOnly.empty());
+    // one tile set apart after everything was marked: the rest keep everything
+    mask.Set(2, 1, TileMask::kColour);
+    EXPECT_FALSE(mask.All());
+    mask.Boxes(depth, TileMask::kDepth);
+    mask.Boxes(colourOnly, TileMask::kColour, TileMask::kDepth);
+    for (int y = 0; y < 128; y++) {
+        for (int x = 0; x < 160; x++) {
+            bool apart = x / TileMask::kTile == 2 && y / TileMask::kTile == 1;
+            EXPECT_EQ(Holding(depth, x, y), apart ? 0 : 1) << x << "," << y;
+            EXPECT_EQ(Holding(colourOnly, x, y), apart ? 1 : 0) << x << "," << y;
+            if (HasFailure()) return;
+        }
+    }
 }
 
 }  // namespace
