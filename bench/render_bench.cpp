@@ -158,13 +158,11 @@ double ThreadCpuSeconds() {
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-// A frame of a benchmark's timed loop, apart from the warm-up's, drawn and finished (reading a
-// pixel waits for it): callgrind counts exactly these with --collect-atstart=no
-// --toggle-collect='*DrawTimedFrame*' (LP_NUM_THREADS=0 rasterises them in this thread).
-__attribute__((noinline)) void DrawTimedFrame(Renderer& renderer, Game& game) {
-    renderer.Draw(game);
-    unsigned char pixel[4];
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, renderer.Framebuffer());
+// One timed frame, drawn and waited for (reading a pixel waits for the rasteriser). Kept out of
+// line so that a profiler can count exactly the timed frames (callgrind's --toggle-collect).
+__attribute__((noinline)) void DrawTimedFrame(BenchDesktop& b, unsigned char* pixel) {
+    b.renderer->Draw(*b.game);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, b.renderer->Framebuffer());
     glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
 }
 
@@ -221,7 +219,7 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
         next();
         ticks += ThreadCpuSeconds() - t0;
         state.ResumeTiming();
-        DrawTimedFrame(*b.renderer, *b.game);
+        DrawTimedFrame(b, pixel);
         parts += static_cast<double>(scene.FrameParts());
         layerParts += static_cast<double>(scene.LayerParts());
         copied += scene.CopiedShare();

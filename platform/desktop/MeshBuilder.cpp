@@ -1,7 +1,11 @@
 #include "platform/desktop/MeshBuilder.h"
 
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
+
+#include "platform/desktop/PitchMarkings.h"
 
 static const Color kPrimitive{0.8f, 0.8f, 0.82f, 1};
 static const Color kWhite{1, 1, 1, 1};
@@ -109,6 +113,36 @@ void MeshBuilder::Tube(const Vec3& a, const Vec3& b, float r, int segments, bool
             Vertex(center + (u * std::cos(th) + v * std::sin(th)) * r, n);
         }
         for (int j = 0; j < segments; j++) Triangle(mid, ring + j, ring + j + 1);
+    }
+}
+
+void MeshBuilder::Geosphere(const Vec3& c, float r, int frequency) {
+    const float t = 1.6180340f;
+    const Vec3 corners[12] = {{-1, t, 0}, {1, t, 0}, {-1, -t, 0}, {1, -t, 0}, {0, -1, t}, {0, 1, t},
+                              {0, -1, -t}, {0, 1, -t}, {t, 0, -1}, {t, 0, 1}, {-t, 0, -1}, {-t, 0, 1}};
+    static const int faces[20][3] = {{0, 11, 5}, {0, 5, 1},  {0, 1, 7},  {0, 7, 10}, {0, 10, 11}, {1, 5, 9}, {5, 11, 4},
+                                     {11, 10, 2}, {10, 7, 6}, {7, 1, 8},  {3, 9, 4},  {3, 4, 2},   {3, 2, 6}, {3, 6, 8},
+                                     {3, 8, 9},  {4, 9, 5},  {2, 4, 11}, {6, 2, 10}, {8, 6, 7},   {9, 8, 1}};
+    const int f = std::max(1, frequency);
+    // a point where faces meet is one vertex of all of them, so the surface has no cracks
+    std::map<std::array<long, 3>, uint32_t> made;
+    auto point = [&](const Vec3& a, const Vec3& b, const Vec3& d, int i, int j) {
+        Vec3 n = (a + (b - a) * (static_cast<float>(i) / f) + (d - a) * (static_cast<float>(j) / f)).Normalized();
+        std::array<long, 3> key{std::lround(n.x * 1e5f), std::lround(n.y * 1e5f), std::lround(n.z * 1e5f)};
+        auto it = made.find(key);
+        if (it != made.end()) return it->second;
+        uint32_t v = Vertex(c + n * r, n, std::atan2(n.z, n.x) / (2 * kPi) + 0.5f, n.y * 0.5f + 0.5f);
+        made.emplace(key, v);
+        return v;
+    };
+    for (int k = 0; k < 20; k++) {
+        const Vec3 a = corners[faces[k][0]], b = corners[faces[k][1]], d = corners[faces[k][2]];
+        for (int i = 0; i < f; i++) {
+            for (int j = 0; i + j < f; j++) {
+                Triangle(point(a, b, d, i, j), point(a, b, d, i + 1, j), point(a, b, d, i, j + 1));
+                if (i + j + 1 < f) Triangle(point(a, b, d, i + 1, j), point(a, b, d, i + 1, j + 1), point(a, b, d, i, j + 1));
+            }
+        }
     }
 }
 
@@ -320,7 +354,7 @@ static std::vector<MeshPart> Boot() {
 
 std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
     if (name == "box") return {Primitive([](MeshBuilder& b) { b.Box({0, 0, 0}, {1, 1, 1}); })};
-    if (name == "sphere") return {Primitive([](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 1, 16, 8); })};
+    if (name == "sphere") return {Primitive([](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, 4); })};
     if (name == "capsule") return {Primitive([](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, 12, 4); })};
     if (name == "cylinder") return {Primitive([](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, 24, true); })};
     if (name == "plane") {
@@ -333,7 +367,7 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
     if (name == "ball") {
         MeshBuilder b(Look::Ball);
         b.SetColor(kWhite);
-        b.Capsule({0, 0, 0}, 0.5f, 1, 24, 12);
+        b.Geosphere({0, 0, 0}, 0.5f, 5);
         return {b.Finish()};
     }
     if (name == "pitch") {
@@ -341,7 +375,7 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
         b.part.style.params = PartParams::FieldSize;
         b.part.style.apron = 30;  // grass beyond the lines, behind the goal and past the touchlines
         b.part.style.ground = true;
-        b.SetColor({0.2f, 0.56f, 0.2f, 1});
+        b.SetColor(PitchMarkings::kGrass);
         b.Quad({-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}, kVecUp);
         return {b.Finish()};
     }
@@ -360,14 +394,15 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
 std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int level) {
     if (level < 1 || level > 2) return {};
     bool tiny = level == 2;
-    if (name == "sphere") return {Primitive([tiny](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 1, tiny ? 6 : 10, tiny ? 3 : 5); })};
+    // a sphere's coarse version is round enough for the smallest sizes too
+    if (name == "sphere") return tiny ? std::vector<MeshPart>{} : std::vector<MeshPart>{Primitive([](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, 2); })};
     if (name == "capsule") return {Primitive([tiny](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, tiny ? 6 : 8, tiny ? 2 : 3); })};
     if (name == "cylinder") return {Primitive([tiny](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, tiny ? 6 : 10, true); })};
     if (name == "head") return tiny ? Head(8, 4) : Head(10, 5);
     if (name == "ball") {
         MeshBuilder b(Look::Ball);
         b.SetColor(kWhite);
-        b.Capsule({0, 0, 0}, 0.5f, 1, tiny ? 8 : 12, tiny ? 4 : 6);
+        b.Geosphere({0, 0, 0}, 0.5f, tiny ? 2 : 3);
         return {b.Finish()};
     }
     return {};
@@ -450,6 +485,7 @@ bool ValidatePart(const MeshPart& p, std::string& error) {
         {Look::Crowd, PartParams::ScaleTiling, true, false, true},  {Look::Arrow, PartParams::AnimatorCycle, false, true, true},
         {Look::Unlit, PartParams::None, false, false, true},        {Look::Board, PartParams::FaceAspect, false, false, true},
         {Look::Shadow, PartParams::None, false, true, false},       {Look::Particle, PartParams::None, false, true, false},
+        {Look::Markings, PartParams::FieldSize, false, false, false},
     };
     const Need* need = nullptr;
     for (const Need& n : needs) {

@@ -24,7 +24,7 @@
 
 enum class Look {
     Lit = 0,       // vertex colour x tint, lit
-    Pitch = 1,     // grass, stripes and markings
+    Pitch = 1,     // a pitch's grass (PitchMarkings' geometry is drawn in place of the part's)
     Ball = 2,      // pentagons and seams from the object-space position
     Net = 3,       // see-through grid, uv in world units
     Crowd = 4,     // the crowd texture
@@ -33,6 +33,7 @@ enum class Look {
     Board = 7,     // advertising face
     Shadow = 8,    // soft dark blob, uv in [-1, 1]
     Particle = 9,  // shape in normal.x, uv in [-1, 1]
+    Markings = 10, // a pitch's lines (PitchMarkings)
 };
 
 struct MeshVertex {
@@ -63,7 +64,8 @@ struct PartStyle {
     float tileX = 0, tileY = 0;  // ScaleTiling, in world units
     float cycle = 0;            // AnimatorCycle, seconds
     std::string texture;        // one of the renderer's textures, sampled with the uv
-    bool ground = false;        // the entity's height is the ground, where contact shadows fall
+    bool ground = false;        // the entity's height is the ground, where contact shadows fall; the
+                                // part draws after the opaque parts standing on it
 };
 
 struct MeshPart {
@@ -110,6 +112,10 @@ public:
     // A capsule along y (a sphere when height is 2 * radius); yMin/yMax keep a band of it.
     void Capsule(const Vec3& center, float radius, float height, int segments, int rings);
     void Tube(const Vec3& a, const Vec3& b, float radius, int segments, bool caps);
+    // A sphere from an icosahedron whose faces are cut into frequency^2 triangles pushed out
+    // onto it: its faces stay as close to the sphere everywhere for far fewer triangles than
+    // rings and segments, which crowd at the poles.
+    void Geosphere(const Vec3& center, float radius, int frequency);
     void Ring(const Vec3& center, float inner, float outer, int segments);  // in the xy plane
 
     MeshPart part;

@@ -12,9 +12,10 @@
 // Compiled once per look (LOOK is defined in front) with and without fog (FOG): a part wholly
 // nearer than the fog's start draws without it, which leaves its colour exactly the same. Lit
 // looks but the ball are lit at the vertices: their faces are flat or finely divided, and a
-// pixel then pays for no lighting.
+// pixel then pays for no lighting. The pitch's grass (1) and markings (10) are PitchMarkings'
+// geometry.
 static const char* kMeshVs = R"(
-#define LIT_AT_VERTEX (LOOK == 0 || LOOK == 1 || LOOK == 3 || LOOK == 4 || LOOK == 7)
+#define LIT_AT_VERTEX (LOOK == 0 || LOOK == 1 || LOOK == 3 || LOOK == 4 || LOOK == 7 || LOOK == 10)
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -38,19 +39,53 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec2 vUv;
-// the pitch is one flat face of one colour: its light and colour need no interpolating
-#if LOOK == 1
+// the pitch is flat, each of its cells of one colour: its light and colour need no interpolating
+#if LOOK == 1 || LOOK == 10
 flat out vec4 vColor;
 flat out vec3 vLight;
+out vec2 vField;
 #else
 out vec4 vColor;
 out vec3 vLight;
 #endif
 flat out vec4 vParams;
+#if LOOK == 10
+uniform vec2 uHalfView;  // half the viewport, in pixels
+out vec2 vAt;            // the pixel's field coordinates
+flat out vec2 vHalf;     // the field's half size
+
+// World units a pixel spans along the world direction e, at the point of clip coordinates c.
+float unitsPerPixel(vec4 c, vec3 e) {
+    vec4 dc = uViewProj * vec4(e, 0.0);
+    float w = max(c.w, 0.05);
+    vec2 ds = (dc.xy * w - c.xy * dc.w) / (w * w) * uHalfView;
+    return 1.0 / max(length(ds), 1e-4);
+}
+#endif
 void main() {
     vec4 p = vec4(aPos, 1.0);
     vWorld = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+#if LOOK == 1 || LOOK == 10
+    vec2 span = aParams.xy + 2.0 * aParams.z;  // the field with its apron, in world units
+    vNormal = mat3(aNormal0, aNormal1, aNormal2) * vec3(0.0, 1.0, 0.0);
+#else
     vNormal = mat3(aNormal0, aNormal1, aNormal2) * aNormal;
+#endif
+#if LOOK == 10
+    // A marking's corner moves out by a few pixels' width on screen (within the field's apron),
+    // so that its strip holds the line's anti-aliased edge at any distance.
+    vec3 ex = vec3(aRow0.x, aRow1.x, aRow2.x) / span.x, ez = vec3(aRow0.z, aRow1.z, aRow2.z) / span.y;
+    vec4 c = uViewProj * vec4(vWorld, 1.0);
+    vec2 grow = min(vec2(unitsPerPixel(c, ex), unitsPerPixel(c, ez)) * EDGE_PIXELS, vec2(EDGE_REACH));
+    vec2 at = clamp(aPos.xz + aNormal.xz * grow / span, -0.5, 0.5);
+    p = vec4(at.x, 0.0, at.y, 1.0);
+    vWorld = vec3(dot(aRow0, p), dot(aRow1, p), dot(aRow2, p));
+    vField = aUv + (at - aPos.xz) * span;
+    vAt = at * span;
+    vHalf = aParams.xy * 0.5;
+#elif LOOK == 1
+    vField = aPos.xz * span * 0.4;  // the patches' lattice
+#endif
 #if LIT_AT_VERTEX
     vec3 n = normalize(vNormal);
     // a two-sided face shows the side toward the camera
@@ -62,7 +97,14 @@ void main() {
     vLocal = aPos;
     vUv = aUv;
     vColor = aUseTint > 0.5 ? vec4(aTint.rgb, aTint.a * aColor.a) : aColor;
+#if LOOK == 1
+    vColor.rgb *= aUv.x;  // the cell's stripe
+#elif LOOK == 10
+    vColor = aUseTint > 0.5 ? vec4(aTint.rgb, 1.0) : GRASS;
+    vParams = aColor;  // the marking's shape
+#else
     vParams = aParams;
+#endif
     gl_Position = uViewProj * vec4(vWorld, 1.0);
 }
 )";
@@ -72,9 +114,14 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec2 vUv;
-#if LOOK == 1
+#if LOOK == 1 || LOOK == 10
 flat in vec4 vColor;
 flat in vec3 vLight;
+in vec2 vField;
+#if LOOK == 10
+in vec2 vAt;
+flat in vec2 vHalf;
+#endif
 #else
 in vec4 vColor;
 in vec3 vLight;
@@ -90,20 +137,42 @@ uniform float uFogEnd;
 uniform vec3 uFogColor;
 uniform sampler2D uTexture;
 
-#if LOOK == 1
-uniform vec4 uField;  // the texture's scale and offset: texel centres on the field's ends
+#if LOOK == 1 || LOOK == 10
+float grassHash(vec2 p) {
+    vec3 q = fract(p.xyx * 0.1031);
+    q += dot(q, q.yzx + 33.33);
+    return fract((q.x + q.y) * q.z);
+}
 
-// Grass and markings from the baked field (PitchMarkings): one half of it, mirrored across.
-vec3 pitch(vec3 grass) {
-    vec4 t = texture(uTexture, abs(vLocal.xz * vec2(2.0, -1.0) + vec2(0.0, 0.5)) * uField.xy + uField.zw);
-    // near a line's edge the fine distance, further out the coarse one
-    float d = t.r < 0.9 ? HALF_WIDTH + (t.r - 0.5) * FINE_RANGE : t.g * COARSE_RANGE;
-    vec3 c = grass * (SHADE_LOW + SHADE_RANGE * t.b);
+// The grass's patches (PitchMarkings::Patches): smooth value noise, mirrored across the field.
+float patches(vec2 q) {
+    q.x = abs(q.x);
+    vec2 i = floor(q), f = q - i;
+    f = f * f * (3.0 - 2.0 * f);
+    float a = grassHash(i), b = grassHash(i + vec2(1.0, 0.0)), c = grassHash(i + vec2(0.0, 1.0)), d = grassHash(i + vec2(1.0, 1.0));
+    float low = a + (b - a) * f.x;
+    return 0.95 + 0.09 * (low + ((c + (d - c) * f.x) - low) * f.y);
+}
+#endif
+
+#if LOOK == 10
+// The grass under a marking, as its cell would draw it: the stripe, darker off the field.
+float stripe() {
+    float u = vHalf.y - vAt.y;
+    bool inField = abs(vAt.x) <= vHalf.x && u >= 0.0 && u <= 2.0 * vHalf.y;
+    return (mod(u, 2.0 * STRIPE) >= STRIPE ? 1.1 : 0.9) * (inField ? 1.0 : OFF_FIELD);
+}
+
+// A marking's coverage of the pixel: a line HALF_WIDTH either side of its centre, anti-aliased
+// over the pixel's footprint; a line thinner than a pixel widens and fades in proportion.
+float marking() {
+    float ring = abs(length(vField) - vParams.w);
+    float box = max(length(max(abs(vField) - vParams.xy, 0.0)) - vParams.z, 0.0);
+    float d = vParams.w > 0.0 ? ring : box;
     const float hw = HALF_WIDTH;
     float aa = max(fwidth(d), 1e-4);
     float w = max(hw, aa * 0.75);
-    float line = (1.0 - smoothstep(w - aa, w + aa, d)) * min(1.0, hw / w);
-    return mix(c, vec3(0.96, 0.97, 0.95), line);
+    return (1.0 - smoothstep(w - aa, w + aa, d)) * min(1.0, hw / w);
 }
 #endif
 
@@ -138,7 +207,9 @@ void main() {
     vec3 color = base.rgb;
     float alpha = base.a;
 #if LOOK == 1
-    color = pitch(base.rgb);
+    color = base.rgb * patches(vField);
+#elif LOOK == 10
+    color = mix(base.rgb * stripe() * patches(vAt * 0.4), vec3(0.96, 0.97, 0.95), marking());
 #elif LOOK == 2
     color = ball(base.rgb);
 #elif LOOK == 3
@@ -205,6 +276,10 @@ void main() {
     fragColor = vec4(color, alpha);
 }
 )";
+
+// A marking's strip reaches this many pixels past the line's core on screen, at most this many
+// world units: past that the line is far thinner than a pixel, and faded to almost nothing.
+static constexpr float kEdgePixels = 3, kEdgeReach = 6;
 
 // The sky is a grid over the screen, coloured at its corners: a smooth gradient needs no work per
 // pixel but the horizon's edge. Drawn last, at the far plane, where nothing else drew.
@@ -342,7 +417,13 @@ SceneRenderer::~SceneRenderer() {
     if (copyVao) glDeleteVertexArrays(1, &copyVao);
     if (copyVbo) glDeleteBuffers(1, &copyVbo);
     for (auto& [name, t] : textures) glDeleteTextures(1, &t);
-    for (Field& f : fields) glDeleteTextures(1, &f.texture);
+    for (Field& f : fields) {
+        for (const FieldMesh* m : {&f.grass, &f.lines}) {
+            glDeleteVertexArrays(1, &m->vao);
+            glDeleteBuffers(1, &m->vbo);
+            glDeleteBuffers(1, &m->ibo);
+        }
+    }
     if (ballPattern) glDeleteTextures(1, &ballPattern);
 }
 
@@ -381,16 +462,17 @@ static GLuint PatternTexture() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    char field[260];
+    char field[400];
+    const Color& grass = PitchMarkings::kGrass;
     std::snprintf(field, sizeof field,
-                  "#define HALF_WIDTH %.6f\n#define FINE_RANGE %.6f\n#define COARSE_RANGE %.6f\n#define SHADE_LOW %.6f\n#define SHADE_RANGE %.6f\n"
-                  "#define BALL_GAP_SCALE %.6f\n",
-                  PitchMarkings::kHalfWidth, PitchMarkings::kFineRange, PitchMarkings::kCoarseRange, PitchMarkings::kShadeLow,
-                  PitchMarkings::kShadeRange, BallPattern::kGapScale);
+                  "#define HALF_WIDTH %.6f\n#define EDGE_PIXELS %.6f\n#define EDGE_REACH %.6f\n#define STRIPE %.6f\n#define OFF_FIELD %.6f\n"
+                  "#define GRASS vec4(%.6f, %.6f, %.6f, 1.0)\n#define BALL_GAP_SCALE %.6f\n",
+                  PitchMarkings::kHalfWidth, kEdgePixels, kEdgeReach, PitchMarkings::kStripeLength, PitchMarkings::kOffField, grass.r, grass.g,
+                  grass.b, BallPattern::kGapScale);
     for (int look = 0; look < kLooks; look++) {
         for (int fog = 0; fog < 2; fog++) {
-            std::string define = "#define LOOK " + std::to_string(look) + "\n#define FOG " + std::to_string(fog) + "\n";
-            std::string vs = define + kMeshVs, fs = define + field + kMeshFs;
+            std::string define = "#define LOOK " + std::to_string(look) + "\n#define FOG " + std::to_string(fog) + "\n" + field;
+            std::string vs = define + kMeshVs, fs = define + kMeshFs;
             if (!programs[look][fog].Build(vs.c_str(), fs.c_str(), error)) return false;
         }
     }
@@ -421,22 +503,28 @@ bool SceneRenderer::Init(std::string& error) {
     return true;
 }
 
+static SceneRenderer::FieldMesh UploadField(const PitchMarkings::Geometry& g) {
+    SceneRenderer::FieldMesh m;
+    glGenVertexArrays(1, &m.vao);
+    glBindVertexArray(m.vao);
+    glGenBuffers(1, &m.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(MeshVertex)), g.vertices.data(), GL_STATIC_DRAW);
+    MeshLibrary::SetVertexLayout();
+    glGenBuffers(1, &m.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint32_t)), g.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    m.count = static_cast<GLsizei>(g.indices.size());
+    return m;
+}
+
 const SceneRenderer::Field& SceneRenderer::FieldFor(float sizeX, float sizeZ, float apron) {
     for (const Field& f : fields) {
         if (f.sizeX == sizeX && f.sizeZ == sizeZ && f.apron == apron) return f;
     }
-    int w = 0, h = 0;
-    std::vector<uint8_t> px = PitchMarkings::Bake(sizeX, sizeZ, apron, w, h);
-    Field f{sizeX, sizeZ, apron, 0, {(w - 1.0f) / w, (h - 1.0f) / h}, {0.5f / w, 0.5f / h}};
-    glGenTextures(1, &f.texture);
-    glBindTexture(GL_TEXTURE_2D, f.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
-    // one level, read bilinearly: a distance interpolates right at any distance from the camera
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    fields.push_back(f);
+    fields.push_back({sizeX, sizeZ, apron, UploadField(PitchMarkings::Grass(sizeX, sizeZ, apron)),
+                      UploadField(PitchMarkings::Lines(sizeX, sizeZ, apron))});
     return fields.back();
 }
 
@@ -645,6 +733,38 @@ void SceneRenderer::GroupOpaque(std::vector<Item>& items, std::vector<Group>& gr
         groups[g].count = groupMembers[g].size();
         for (const Item* it : groupMembers[g]) instances.push_back(it->instance);
     }
+    OrderAroundGround(groups);
+}
+
+// The lowest a part's box reaches in the world.
+static float Lowest(const GpuPart& p, const DrawInstance& d) {
+    const float* r = d.row[1];
+    return r[3] + std::min(r[0] * p.low.x, r[0] * p.high.x) + std::min(r[1] * p.low.y, r[1] * p.high.y) +
+           std::min(r[2] * p.low.z, r[2] * p.high.z);
+}
+
+// The ground is drawn after the parts that stand on it, although its nearest point is under the
+// camera: the depth test then skips its pixels under the figures, the wall and the goal instead
+// of shading them and drawing over them. The parts that reach below it (the stands, sunk into it)
+// are drawn after it, so that what is underground fails the depth test too. The ground draws with
+// a strict depth test (DrawField), so a part lying on it still wins a tie as when it came first.
+void SceneRenderer::OrderAroundGround(std::vector<Group>& groups) {
+    if (!groundFound) return;
+    groupRanks.clear();
+    for (size_t g = 0; g < groups.size(); g++) {
+        int rank = groups[g].part->style.ground ? 1 : 0;
+        for (const Item* it : groupMembers[g]) {
+            if (rank == 0 && Lowest(*it->part, it->instance) < ground - 1e-3f) rank = 2;
+        }
+        groupRanks.push_back(rank);
+    }
+    orderedGroups.clear();
+    for (int rank = 0; rank < 3; rank++) {
+        for (size_t g = 0; g < groups.size(); g++) {
+            if (groupRanks[g] == rank) orderedGroups.push_back(groups[g]);
+        }
+    }
+    groups.swap(orderedGroups);
 }
 
 // Back to front, one after another; neighbours of the same part share a draw, which keeps
@@ -664,20 +784,48 @@ void SceneRenderer::GroupSeeThrough() {
 
 void SceneRenderer::DrawGroup(const Group& g) {
     const GpuPart& p = *g.part;
+    if (g.field) {
+        DrawField(g);
+        return;
+    }
     GlProgram& prog = Use(p.style.look, g.fogged);
     SetCulling(p.style.doubleSided ? 0 : g.mirrored ? 2 : 1);
     glUniform1i(prog.Uniform("uDoubleSided"), p.style.doubleSided ? 1 : 0);
     if (p.texture) glBindTexture(GL_TEXTURE_2D, p.texture);
-    if (g.field) {
-        glBindTexture(GL_TEXTURE_2D, g.field->texture);
-        glUniform4f(prog.Uniform("uField"), g.field->scale[0], g.field->scale[1], g.field->offset[0], g.field->offset[1]);
-    }
     glBindVertexArray(p.vao);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
+    if (p.style.ground) glDepthFunc(GL_LESS);
     glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+    if (p.style.ground) glDepthFunc(GL_LEQUAL);
     drawCalls++;
     triangles += static_cast<long>(p.count / 3) * static_cast<long>(g.count);
+}
+
+// A pitch: its grass, then its markings' strips over it, which draw the grass under a line as
+// its cell does. They are pulled a little toward the camera, so the grass they lie on never
+// hides them; being opaque and writing depth, they cover what lies within that pull of the
+// ground the same whether it was drawn before them or after.
+void SceneRenderer::DrawField(const Group& g) {
+    const GpuPart& p = *g.part;
+    auto draw = [&](Look look, const FieldMesh& m) {
+        GlProgram& prog = Use(look, g.fogged);
+        glUniform1i(prog.Uniform("uDoubleSided"), 0);
+        glBindVertexArray(m.vao);
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
+        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+        drawCalls++;
+        triangles += static_cast<long>(m.count / 3) * static_cast<long>(g.count);
+    };
+    SetCulling(p.style.doubleSided ? 0 : g.mirrored ? 2 : 1);
+    if (p.style.ground) glDepthFunc(GL_LESS);
+    draw(p.style.look, g.field->grass);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1, -2);
+    draw(Look::Markings, g.field->lines);
+    glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
 void SceneRenderer::PushQuad(const Vec3& c, const Vec3& du, const Vec3& dv, const Color& col, float shape) {
@@ -1037,6 +1185,7 @@ void SceneRenderer::Draw(Game& game, const TileMask* left) {
         glUniform3f(prog.Uniform("uFogColor"), rs.fogColor.r, rs.fogColor.g, rs.fogColor.b);
         glUniform1i(prog.Uniform("uTexture"), 0);
         glUniform1i(prog.Uniform("uPattern"), 1);
+        glUniform2f(prog.Uniform("uHalfView"), width * 0.5f, height * 0.5f);
     }
     current = nullptr;
     culling = -1;

@@ -1,9 +1,9 @@
 #pragma once
 // Draws the world's 3D entities through the render camera (the active camera of greatest depth):
-// the opaque meshes front to back, one instanced draw per part of a mesh however many entities
-// show it; the sky where they left the frame empty; contact shadows; see-through meshes back to
-// front; and the effect particles. How a part draws is the part's own data (PartStyle): its look,
-// its parameters, its texture, its sides.
+// the opaque meshes front to back (the ground after those standing on it), one instanced draw
+// per part of a mesh however many entities show it; the sky where they left the frame empty;
+// contact shadows; see-through meshes back to front; and the effect particles. How a part draws
+// is the part's own data (PartStyle): its look, its parameters, its texture, its sides.
 //
 // The opaque parts that drew the same for the last few frames, with the sky, are kept drawn in a
 // framebuffer of their own (the kept layer, colour and depth). A frame copies it into its own
@@ -63,12 +63,17 @@ public:
     float CopiedShare() const { return copiedShare; }   // of the layer, copied in the last frame
     size_t FrameParts() const { return frameParts; }    // the opaque parts drawn in the last frame
 
+    // A piece of a pitch's geometry, uploaded.
+    struct FieldMesh {
+        GLuint vao = 0, vbo = 0, ibo = 0;
+        GLsizei count = 0;
+    };
+
 private:
-    // A pitch's grass and markings, baked for one field size.
+    // A pitch's grass and markings (PitchMarkings), made for one field size.
     struct Field {
         float sizeX, sizeZ, apron;
-        GLuint texture;
-        float scale[2], offset[2];  // from the field's half-span to the texture's texel centres
+        FieldMesh grass, lines;
     };
     // Which entity's which part an item is, from one frame to the next.
     struct ItemKey {
@@ -135,13 +140,15 @@ private:
     void MarkPoints(TileMask& drawn, const Vec3* points, size_t count) const;
     void MarkItems(TileMask& drawn, const std::vector<Item>& items) const;
     void GroupOpaque(std::vector<Item>& items, std::vector<Group>& groups);
+    void OrderAroundGround(std::vector<Group>& groups);
     void GroupSeeThrough();
     void DrawGroup(const Group& g);
+    void DrawField(const Group& g);
     void UploadDynamic(const Entity& cam);
     void DrawDynamic(Look look, size_t first, size_t count, bool fogged);
     void PushQuad(const Vec3& c, const Vec3& du, const Vec3& dv, const Color& col, float shape);
 
-    static constexpr int kLooks = 10;
+    static constexpr int kLooks = 11;
 
     GlProgram& Use(Look look, bool fogged);
     void SetCulling(int mode);
@@ -162,6 +169,8 @@ private:
     std::vector<Item> opaque, see, layerItems;
     std::vector<Group> opaqueGroups, seeGroups, layerGroups;
     std::vector<std::vector<const Item*>> groupMembers;
+    std::vector<int> groupRanks;
+    std::vector<Group> orderedGroups;
     std::vector<DrawInstance> instances;
     std::vector<Blob> blobs;
     std::vector<Particle> particles;

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <string>
+
 #include "platform/desktop/MeshBuilder.h"
 
 namespace {
@@ -78,4 +82,51 @@ TEST(MeshDataTest, APartThatItsLookCannotDrawIsRefused) {
     }
     std::string error;
     EXPECT_TRUE(ValidatePart(Triangle(Look::Lit), error)) << error;
+}
+
+// The sphere and the ball, in each version: a closed surface (every edge joins two faces, wound
+// the same way, so no crack lets the background through), every vertex on the sphere with its
+// normal pointing out, and no face further inside it than its version allows: the fine one as
+// round as before, the coarse ones within about a pixel where they are drawn at their largest
+// (24 and 12 pixels across).
+TEST(MeshDataTest, RoundMeshesAreClosedAndHugTheirSphere) {
+    struct Case {
+        const char* mesh;
+        int level;
+        float worstGap;  // of a face inside the sphere, as a share of the radius
+    };
+    const Case cases[] = {
+        {"sphere", 0, 0.022f}, {"sphere", 1, 1.0f / 12},
+        {"ball", 0, 0.012f},   {"ball", 1, 1.0f / 12},   {"ball", 2, 1.0f / 6},
+    };
+    for (const Case& c : cases) {
+        std::vector<MeshPart> parts = c.level == 0 ? MeshBuilder::Build(c.mesh) : MeshBuilder::BuildCoarse(c.mesh, c.level);
+        ASSERT_EQ(parts.size(), 1u) << c.mesh << " " << c.level;
+        const MeshPart& p = parts[0];
+        SCOPED_TRACE(std::string(c.mesh) + " level " + std::to_string(c.level));
+        auto at = [&](uint32_t i) { return Vec3{p.vertices[i].px, p.vertices[i].py, p.vertices[i].pz}; };
+        for (const MeshVertex& v : p.vertices) {
+            Vec3 pos{v.px, v.py, v.pz}, n{v.nx, v.ny, v.nz};
+            EXPECT_NEAR(pos.Length(), 0.5f, 1e-5f);
+            EXPECT_NEAR(Dot(n, pos * 2.0f), 1.0f, 1e-4f);
+        }
+        std::map<std::pair<uint32_t, uint32_t>, int> edges;
+        float worst = 0;
+        for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+            uint32_t a = p.indices[t], b = p.indices[t + 1], d = p.indices[t + 2];
+            edges[{a, b}]++;
+            edges[{b, d}]++;
+            edges[{d, a}]++;
+            Vec3 face = Cross(at(b) - at(a), at(d) - at(a));
+            ASSERT_GT(face.Length(), 0.0f) << "a face without area";
+            EXPECT_GT(Dot(face, at(a) + at(b) + at(d)), 0.0f) << "a face turned inward";
+            // the face's nearest point to the centre is where its plane is nearest
+            worst = std::max(worst, 1 - Dot(face.Normalized(), at(a)) / 0.5f);
+        }
+        for (const auto& e : edges) {
+            EXPECT_EQ(e.second, 1) << "edge " << e.first.first << "-" << e.first.second << " twice the same way";
+            EXPECT_EQ(edges.count({e.first.second, e.first.first}), 1u) << "edge " << e.first.first << "-" << e.first.second << " on one face only";
+        }
+        EXPECT_LT(worst, c.worstGap);
+    }
 }

@@ -1,5 +1,6 @@
-// The baked pitch: its texels hold the distance to the markings where they are, and the grass
-// around them, on the texture's mapping of the field.
+// The pitch's geometry: the grass cells tile the field and its apron with no crack or overlap,
+// each of its stripe's shade, and the markings' strips hold every line, each strip's own
+// distance agreeing with the field's markings where it lies.
 
 #include <gtest/gtest.h>
 
@@ -7,40 +8,113 @@
 
 #include "platform/desktop/PitchMarkings.h"
 
-TEST(PitchMarkingsTest, TexelsHoldTheMarkingsWhereTheFieldHasThem) {
-    const float sx = 163, sz = 252, apron = 30;
-    int w = 0, h = 0;
-    std::vector<uint8_t> px = PitchMarkings::Bake(sx, sz, apron, w, h);
-    ASSERT_EQ(px.size(), static_cast<size_t>(w) * h * 4);
-    // the texel nearest to (|x|, u), u the distance from the goal line; as the shader maps it
-    auto texel = [&](float ax, float u) {
-        int i = static_cast<int>(std::lround(ax / (sx * 0.5f + apron) * (w - 1)));
-        int j = static_cast<int>(std::lround((u + apron) / (sz + 2 * apron) * (h - 1)));
-        return &px[(static_cast<size_t>(j) * w + i) * 4];
-    };
-    auto distance = [&](float ax, float u) {
-        const uint8_t* t = texel(ax, u);
-        return t[0] < 230 ? PitchMarkings::kHalfWidth + (t[0] / 255.0f - 0.5f) * PitchMarkings::kFineRange
-                          : t[1] / 255.0f * PitchMarkings::kCoarseRange;
-    };
+namespace {
+
+const float kSizeX = 163, kSizeZ = 252, kApron = 30;
+
+// Field coordinates (x, u) of the level's pitch in its mesh's unit space.
+float UnitX(float x) { return x / (kSizeX + 2 * kApron); }
+float UnitZ(float u) { return (kSizeZ * 0.5f - u) / (kSizeZ + 2 * kApron); }
+
+// The triangles of g holding the unit-space point (x, z), with its barycentric weights.
+struct Hit {
+    size_t first;  // the triangle's first index
+    float w[3];
+};
+std::vector<Hit> Holding(const PitchMarkings::Geometry& g, float x, float z) {
+    std::vector<Hit> hits;
+    for (size_t t = 0; t + 2 < g.indices.size(); t += 3) {
+        const MeshVertex &a = g.vertices[g.indices[t]], &b = g.vertices[g.indices[t + 1]], &c = g.vertices[g.indices[t + 2]];
+        float area = (b.px - a.px) * (c.pz - a.pz) - (c.px - a.px) * (b.pz - a.pz);
+        if (std::fabs(area) < 1e-12f) continue;
+        float wb = ((x - a.px) * (c.pz - a.pz) - (c.px - a.px) * (z - a.pz)) / area;
+        float wc = ((b.px - a.px) * (z - a.pz) - (x - a.px) * (b.pz - a.pz)) / area;
+        float wa = 1 - wb - wc;
+        if (wa >= 0 && wb >= 0 && wc >= 0) hits.push_back({t, {wa, wb, wc}});
+    }
+    return hits;
+}
+
+// A marking strip's own distance from its line at a point inside it, as the shader works it out.
+float StripDistance(const PitchMarkings::Geometry& g, const Hit& h) {
+    float px = 0, pz = 0;
+    for (int k = 0; k < 3; k++) {
+        const MeshVertex& v = g.vertices[g.indices[h.first + k]];
+        px += h.w[k] * v.u;
+        pz += h.w[k] * v.v;
+    }
+    const MeshVertex& s = g.vertices[g.indices[h.first + 2]];
+    if (s.a > 0) return std::fabs(std::hypot(px, pz) - s.a);
+    float ex = std::max(std::fabs(px) - s.r, 0.0f), ez = std::max(std::fabs(pz) - s.g, 0.0f);
+    return std::max(std::hypot(ex, ez) - s.b, 0.0f);
+}
+
+}  // namespace
+
+TEST(PitchMarkingsTest, TheGrassTilesTheFieldInStripesDarkerOffIt) {
+    PitchMarkings::Geometry g = PitchMarkings::Grass(kSizeX, kSizeZ, kApron);
+    ASSERT_FALSE(g.indices.empty());
+    double area = 0;
+    for (size_t t = 0; t + 2 < g.indices.size(); t += 3) {
+        const MeshVertex &a = g.vertices[g.indices[t]], &b = g.vertices[g.indices[t + 1]], &c = g.vertices[g.indices[t + 2]];
+        // (b - a) x (c - a) along +y: the face is up, as the pitch mesh's
+        float up = (c.px - a.px) * (b.pz - a.pz) - (b.px - a.px) * (c.pz - a.pz);
+        EXPECT_GT(up, 0) << "triangle " << t / 3;
+        area += 0.5 * up;
+    }
+    EXPECT_NEAR(area, 1.0, 1e-4) << "the field and its apron, once";
+    // every point is in exactly one cell (off the cells' edges), of the shade there
+    for (float u = -kApron + 0.37f; u < kSizeZ + kApron; u += 5.3f) {
+        for (float x = -kSizeX / 2 - kApron + 0.21f; x < kSizeX / 2 + kApron; x += 7.1f) {
+            std::vector<Hit> hits = Holding(g, UnitX(x), UnitZ(u));
+            ASSERT_EQ(hits.size(), 1u) << "at x " << x << ", u " << u;
+            bool inField = std::fabs(x) < kSizeX / 2 && u > 0 && u < kSizeZ;
+            float shade = g.vertices[g.indices[hits[0].first]].u;
+            EXPECT_FLOAT_EQ(shade, PitchMarkings::Stripe(u) * (inField ? 1.0f : PitchMarkings::kOffField)) << "at x " << x << ", u " << u;
+        }
+    }
+    // the stripes alternate every stripe's length, light and dark
+    EXPECT_GT(PitchMarkings::Stripe(18), PitchMarkings::Stripe(6) + 0.1f);
+    EXPECT_GT(PitchMarkings::Stripe(18), PitchMarkings::Stripe(30) + 0.1f);
+    EXPECT_LT(PitchMarkings::Shade(kSizeZ, 90, 18, false), PitchMarkings::Shade(kSizeZ, 30, 18, true));
+}
+
+TEST(PitchMarkingsTest, TheStripsHoldEveryLineWhereTheFieldHasIt) {
+    PitchMarkings::Geometry g = PitchMarkings::Lines(kSizeX, kSizeZ, kApron);
     struct Case {
         const char* what;
-        float ax, u, near;  // the distance to the nearest line, about
+        float x, u;
     };
-    const Case cases[] = {
-        {"on the goal line", 10, 0, 0},           {"on the touchline", sx / 2, 100, 0},
-        {"on the penalty spot", 0, 26.4f, 0},     {"on the penalty area's front", 20, 39.6f, 0},
-        {"on the halfway line", 30, 126, 0},      {"inside the goal area", 10, 6, 6},
-        {"in front of the penalty area", 30, 34, 5.6f},         {"off the field, past the touchline", sx / 2 + 3, 60, 3},
+    const Case onLines[] = {
+        {"the goal line", 10, 0},           {"the touchline", kSizeX / 2, 100},  {"the far touchline", -kSizeX / 2, 240},
+        {"the penalty spot", 0, 26.4f},     {"the penalty area's front", 20, 39.6f}, {"the penalty area's side", -48.4f, 20},
+        {"the goal area's side", 22, 5},    {"the arc's top", 0, 26.4f + 21.96f}, {"the arc's side", 17, 26.4f + 13.9f},
+        {"the halfway line", -30, 126},     {"the centre circle", 21.96f, 126},  {"the centre spot", 0, 126},
+        {"a corner's arc", -kSizeX / 2 + 1.7f, 1.7f},
     };
-    for (const Case& c : cases) {
+    for (const Case& c : onLines) {
         SCOPED_TRACE(c.what);
-        EXPECT_NEAR(distance(c.ax, c.u), c.near, 0.1f);
-        EXPECT_NEAR(PitchMarkings::Distance(sx, sz, c.ax, c.u), c.near, 0.05f);
+        ASSERT_LT(PitchMarkings::Distance(kSizeX, kSizeZ, std::fabs(c.x), c.u), 0.05f);
+        std::vector<Hit> hits = Holding(g, UnitX(c.x), UnitZ(c.u));
+        ASSERT_FALSE(hits.empty()) << "no strip";
+        float nearest = 1e9f;
+        for (const Hit& h : hits) nearest = std::min(nearest, StripDistance(g, h));
+        EXPECT_LT(nearest, 0.05f);
     }
-    EXPECT_EQ(texel(20, 80)[0], 255) << "far from every line";
-    // the grass: stripes 12 units long, darker off the field
-    auto shade = [&](float ax, float u) { return PitchMarkings::kShadeLow + PitchMarkings::kShadeRange * texel(ax, u)[2] / 255.0f; };
-    EXPECT_GT(shade(30, 18), shade(30, 6) + 0.1f);
-    EXPECT_LT(shade(sx / 2 + 10, 18), shade(30, 18));
+    // Across the field: wherever a line shows, a strip holds it, and the strips' distance is the
+    // field's; where no strip is, no line shows.
+    for (float u = -5.13f; u < kSizeZ + 5; u += 0.61f) {
+        for (float x = -kSizeX / 2 - 3.07f; x < kSizeX / 2 + 3; x += 0.83f) {
+            float d = PitchMarkings::Distance(kSizeX, kSizeZ, std::fabs(x), u);
+            std::vector<Hit> hits = Holding(g, UnitX(x), UnitZ(u));
+            if (hits.empty()) {
+                EXPECT_GT(d, PitchMarkings::kHalfWidth) << "a line with no strip at x " << x << ", u " << u;
+                continue;
+            }
+            float nearest = 1e9f;
+            for (const Hit& h : hits) nearest = std::min(nearest, StripDistance(g, h));
+            if (d < PitchMarkings::kHalfWidth) EXPECT_NEAR(nearest, d, 0.01f) << "at x " << x << ", u " << u;
+            else EXPECT_GT(nearest, PitchMarkings::kHalfWidth) << "a line where there is none at x " << x << ", u " << u;
+        }
+    }
 }

@@ -1,0 +1,163 @@
+// The pitch as drawn: its lines white where the field has them and the grass between them green,
+// from cameras near and far; the stripes light and dark in turn; no gap between its pieces; and
+// drawn after the parts standing on it, still hidden by them and still seen through see-through
+// ones, while it hides what is sunk below it.
+
+#include <cmath>
+#include <cstdio>
+
+#include "DesktopFixture.h"
+#include "platform/Projection.h"
+#include "platform/desktop/PitchMarkings.h"
+
+namespace {
+
+// The levels' pitch: the goal line at z = 0, the field toward -z (u = -z).
+const float kFieldX = 163, kFieldZ = 252;
+
+std::string ShotCamera(const Vec3& at, const Vec3& rotation) {
+    char buf[300];
+    std::snprintf(buf, sizeof buf,
+                  R"({ "name": "Main Camera", "tag": "MainCamera", "position": [%g, %g, %g], "rotation": [%g, %g, %g],
+                       "camera": { "fov": 60, "near": 0.3, "far": 400 } })",
+                  at.x, at.y, at.z, rotation.x, rotation.y, rotation.z);
+    return buf;
+}
+
+std::string LevelPitch() { return R"({ "name": "Pitch", "position": [0, 0, -126], "scale": [163, 1, 252], "mesh": { "mesh": "pitch" } })"; }
+
+bool IsWhite(Rgb c) { return c.r > 150 && c.g > 150 && c.b > 150 && std::abs(c.r - c.g) < 40 && std::abs(c.g - c.b) < 40; }
+
+}  // namespace
+
+class PitchDrawTest : public DesktopTest {
+protected:
+    // Where a ground point shows; false off the screen (with a margin) or behind the camera.
+    bool OnScreen(const Vec3& p, Vec2& s, int margin = 4) {
+        return WorldToScreen(*game->MainCamera(), p, width, height, s) && s.x >= margin && s.y >= margin && s.x < width - margin &&
+               s.y < height - margin;
+    }
+    Rgb AtPoint(Vec2 s) const { return At(static_cast<int>(s.x), static_cast<int>(s.y)); }
+};
+
+TEST_F(PitchDrawTest, LinesShowWhiteAndTheGrassBetweenThemGreenFromNearAndFar) {
+    struct Shot {
+        const char* what;
+        Vec3 at, rotation;
+    };
+    const Shot shots[] = {
+        {"behind the ball, as a level starts", {0, 4, -50}, {8, 0, 0}},
+        {"high over the penalty area", {-20, 30, -45}, {60, 20, 0}},
+        {"low, from beside the goal area", {30, 1.5f, -16}, {6, -38, 0}},
+    };
+    // points on the lines, with the direction across each line
+    struct Mark {
+        const char* what;
+        float x, u;
+        Vec3 across;
+    };
+    const Mark marks[] = {
+        {"goal line", 5, 0, {0, 0, 1}},           {"goal line, left", -12, 0, {0, 0, 1}},
+        {"goal area's side", 22, 6, {1, 0, 0}},   {"goal area's front", -8, 13.2f, {0, 0, 1}},
+        {"penalty area's front", 10, 39.6f, {0, 0, 1}}, {"penalty area's side", -48.4f, 20, {1, 0, 0}},
+        {"penalty spot", 0, 26.4f, {1, 0, 0}},    {"the arc's top", 0, 48.36f, {0, 0, 1}},
+    };
+    const float grass[][2] = {{10, 20}, {35, 8}, {-5, 33}, {30, 60}, {-14, 18}, {-30, 30}, {60, 4}};
+    for (const Shot& shot : shots) {
+        SCOPED_TRACE(shot.what);
+        Start("[" + ShotCamera(shot.at, shot.rotation) + ", " + LevelPitch() + "]");
+        Draw();
+        Save(std::string("pitch_") + std::to_string(&shot - shots));
+        int lines = 0;
+        for (const Mark& m : marks) {
+            Vec3 p{m.x, 0, -m.u}, along{m.across.z, 0, m.across.x};
+            Vec2 s, a, b, ahead;
+            if (!OnScreen(p, s) || !OnScreen(p + m.across * PitchMarkings::kHalfWidth, a, 0) ||
+                !OnScreen(p - m.across * PitchMarkings::kHalfWidth, b, 0) || !OnScreen(p + along, ahead, 0)) {
+                continue;
+            }
+            // the line's width on screen, across its direction there; thinner than a few pixels it fades
+            float dx = ahead.x - s.x, dy = ahead.y - s.y, len = std::hypot(dx, dy);
+            if (len < 1e-3f || std::fabs(((a.x - b.x) * dy - (a.y - b.y) * dx) / len) < 3) continue;
+            lines++;
+            Rgb c = AtPoint(s);
+            EXPECT_TRUE(IsWhite(c)) << m.what << " at " << s.x << "," << s.y << ": " << c.r << "," << c.g << "," << c.b;
+        }
+        EXPECT_GE(lines, 1) << "lines wide enough in view";
+        for (const auto& g : grass) {
+            ASSERT_GT(PitchMarkings::Distance(kFieldX, kFieldZ, std::fabs(g[0]), g[1]), 1.5f);
+            Vec2 s;
+            if (!OnScreen({g[0], 0, -g[1]}, s)) continue;
+            Rgb c = AtPoint(s);
+            EXPECT_TRUE(c.Green()) << "grass at " << g[0] << "," << g[1] << ": " << c.r << "," << c.g << "," << c.b;
+        }
+    }
+}
+
+TEST_F(PitchDrawTest, TheGrassHasNoGapsAndItsStripesAreLightAndDarkInTurn) {
+    // looking down across the goal line, a touchline, the apron and the stripes' edges: every
+    // pixel is the pitch's, none the clear colour or the sky
+    const Vec3 views[][2] = {{{-20, 30, -45}, {60, 20, 0}}, {{70, 25, -30}, {70, 0, 0}}, {{-60, 12, -100}, {50, -120, 0}},
+                             {{10, 3, -26}, {70, 0, 0}}};
+    for (const auto& v : views) {
+        Start("[" + ShotCamera(v[0], v[1]) + ", " + LevelPitch() + "]");
+        Draw();
+        Save(std::string("pitch_view_") + std::to_string(&v - views));
+        int other = 0, firstX = -1, firstY = -1;
+        Rgb first{0, 0, 0};
+        for (int y = 0; y < height; y++) {
+            for (int x = 0; x < width; x++) {
+                // grass, a line or a line's edge between them; the clear colour and the sky are blue
+                Rgb c = At(x, y);
+                if (c.g >= c.b && c.g + 5 >= c.r) continue;
+                if (other++ == 0) {
+                    first = c;
+                    firstX = x;
+                    firstY = y;
+                }
+            }
+        }
+        EXPECT_EQ(other, 0) << "pixels that are not the pitch's, the first at " << firstX << "," << firstY << ": " << first.r << "," << first.g
+                            << "," << first.b << " (camera at " << v[0].x
+                            << "," << v[0].y << "," << v[0].z << ")";
+    }
+    // stripes: u in [0, 12) dark, [12, 24) light, [24, 36) dark, [36, 48) light
+    Start("[" + ShotCamera({-20, 30, -45}, {60, 20, 0}) + ", " + LevelPitch() + "]");
+    Draw();
+    const float at[][2] = {{-14, 6}, {-14, 18}, {-14, 30}, {-10, 42}};
+    int g[4];
+    for (int i = 0; i < 4; i++) {
+        ASSERT_GT(PitchMarkings::Distance(kFieldX, kFieldZ, std::fabs(at[i][0]), at[i][1]), 1.5f);
+        Vec2 s;
+        ASSERT_TRUE(OnScreen({at[i][0], 0, -at[i][1]}, s)) << i;
+        g[i] = AtPoint(s).g;
+    }
+    EXPECT_GT(g[1], g[0] * 1.06f);
+    EXPECT_GT(g[1], g[2] * 1.06f);
+    EXPECT_GT(g[3], g[2] * 1.06f);
+}
+
+TEST_F(PitchDrawTest, PartsOnTheGroundHideItAndSeeThroughOnesShowIt) {
+    Write("materials.json", R"({ "materials": { "Red": { "color": [0.9, 0.1, 0.1, 1] }, "Shirt": { "color": [0.1, 0.3, 0.9, 1] },
+                                                "Glass": { "color": [0.9, 0.9, 0.9, 0.35] } } })");
+    Start("[" + ShotCamera({0, 3, -34}, {8, 0, 0}) + ", " + LevelPitch() +
+          R"(, { "name": "Upright", "position": [0, 1, -20], "scale": [1.6, 2, 1.6], "mesh": { "mesh": "box", "material": "Red" } },
+              { "name": "SeeThrough", "position": [3, 1, -20], "scale": [1.6, 2, 1.6], "mesh": { "mesh": "box", "material": "Glass" } },
+              { "name": "Sunk", "position": [-3, 0, -20], "scale": [1.6, 4, 1.6], "mesh": { "mesh": "cylinder", "material": "Shirt" } }])");
+    Draw();
+    Save("pitch_parts");
+    // (the sunk part is of another mesh: a draw of its own, drawn after the ground)
+    Vec2 s;
+    ASSERT_TRUE(OnScreen({0, 1, -21}, s));
+    EXPECT_TRUE(LooksLike(AtPoint(s), {0.9f, 0.1f, 0.1f, 1})) << "the upright part, over the ground drawn after it";
+    ASSERT_TRUE(OnScreen({0, 0, -22.5f}, s));
+    EXPECT_TRUE(AtPoint(s).Green()) << "the ground around it";
+    ASSERT_TRUE(OnScreen({3, 1, -21}, s));
+    Rgb seen = AtPoint(s);
+    EXPECT_TRUE(seen.g > seen.r + 10 && seen.g > seen.b + 10) << "the grass through the see-through part: " << seen.r << "," << seen.g << "," << seen.b;
+    ASSERT_TRUE(OnScreen({-3, 1, -21}, s));
+    EXPECT_TRUE(LooksLike(AtPoint(s), {0.1f, 0.3f, 0.9f, 1})) << "the sunk part above the ground";
+    // the sunk part's face below the ground shows where the ground in front of it is
+    ASSERT_TRUE(OnScreen({-3, -1.5f, -21}, s));
+    EXPECT_TRUE(AtPoint(s).Green()) << "the ground hides what is below it";
+}
