@@ -883,9 +883,6 @@ void UiRenderer::DrawOver(GLuint target) {
         layerWidth = width;
         layerHeight = height;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
-    glViewport(0, 0, width, height);
-    glClearColor(0, 0, 0, 0);
     // where quads changed, or all of it
     openTiles.Reset(width, height);
     for (int r = 0; r < openTiles.Rows(); r++) {
@@ -899,20 +896,28 @@ void UiRenderer::DrawOver(GLuint target) {
         open.assign(1, {0, 0, width, height});
         PlanUnder(nullptr);
     }
-    glEnable(GL_SCISSOR_TEST);
-    for (const TileMask::Box& b : open) {
-        glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-        glClear(GL_COLOR_BUFFER_BIT);
+    // binding another framebuffer ends the rasteriser's work on this one: only when it changes
+    if (!open.empty()) {
+        glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
+        glViewport(0, 0, width, height);
+        glClearColor(0, 0, 0, 0);
+        glEnable(GL_SCISSOR_TEST);
+        for (const TileMask::Box& b : open) {
+            glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glDisable(GL_SCISSOR_TEST);
+        TileMask* marks = marked;
+        marked = nullptr;
+        Emit();
+        marked = marks;
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
-    glDisable(GL_SCISSOR_TEST);
-    TileMask* marks = marked;
-    marked = nullptr;
-    Emit();
-    marked = marks;
 
     // over every tile a quad touches
-    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
+    drawCalls = static_cast<int>(calls.size());
+    quadsDrawn = ordered.size() / 6;
     corners.clear();
     openTiles.Reset(width, height);
     for (int r = 0; r < openTiles.Rows(); r++) {
