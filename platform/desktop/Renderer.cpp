@@ -45,18 +45,22 @@ void Renderer::Draw(Game& game) {
     Resize(w, h);
     // The UI's quads first: where they are those of the last frame over scenery the frame leaves
     // as it was, the tile already shows them, and neither the layer's copy nor the UI draws there.
+    // A frame that laid the UI over from its layer holds the UI's pixels as that rounds them: the
+    // next frame leaves none of them.
+    bool composited = ui.Composited();
     ui.Build(game, w, h);
     scene.Prepare(game, w, h, fbo, drawn);
     const TileMask& untouched = scene.Untouched();
     left.Reset(w, h);
-    for (int r = 0; r < left.Rows(); r++) {
+    for (int r = 0; r < left.Rows() && !composited; r++) {
         for (int c = 0; c < left.Columns(); c++) {
             if (untouched.At(c, r) != 0 && ui.Unchanged(c, r)) left.Set(c, r, TileMask::kColour);
         }
     }
     ui.Plan(left);
     scene.Draw(game, &left);
-    ui.Draw();
+    if (scene.Whole() && scene.KeepsLayer()) ui.DrawOver(fbo);
+    else ui.Draw();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

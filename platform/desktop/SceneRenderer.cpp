@@ -1122,6 +1122,7 @@ void SceneRenderer::Prepare(Game& game, int width, int height, GLuint target, Ti
     glDisable(GL_SCISSOR_TEST);
     Entity* cam = game.RenderCamera();
     frameCamera = cam;
+    frameWhole = true;
     // where neither the meshes nor the sky draw (below the horizon) the ground's haze shows
     Color haze = Horizon(game.render);
     if (cam) glClearColor(haze.r * kBelowHorizon, haze.g * kBelowHorizon, haze.b * kBelowHorizon, 1);
@@ -1169,6 +1170,7 @@ void SceneRenderer::Prepare(Game& game, int width, int height, GLuint target, Ti
     }
     // where the target holds the layer as it is, with only the last frame's UI over it
     bool partly = frameLayer == LayerUse::Reuse && heldTarget == target && lastDrawn.Width() == width && lastDrawn.Height() == height;
+    frameWhole = !partly;
     if (partly && !drawn.All() && !lastDrawn.All()) {
         for (int r = 0; r < drawn.Rows(); r++) {
             for (int k = 0; k < drawn.Columns(); k++) {

@@ -53,6 +53,9 @@ public:
     // frame's UI over it, and this frame's scene draws nothing. Only when the layer is used again
     // in the same target.
     const TileMask& Untouched() const { return untouched; }
+    // After Prepare: whether the frame is drawn whole (no layer used again in the same target).
+    bool Whole() const { return frameWhole; }
+    bool KeepsLayer() const { return keepLayer; }
     int DrawCalls() const { return drawCalls; }   // both into the layer and the frame
     long Triangles() const { return triangles; }  // of the meshes in the last frame
     // False: every part is drawn every frame and no layer is kept.
@@ -206,6 +209,7 @@ private:
     GLuint frameTarget = 0;
     float frameAspect = 1;
     LayerUse frameLayer = LayerUse::None;
+    bool frameWhole = true;
     TileMask lastDrawn, untouched;
     std::vector<TileMask::Box> boxes;
     long layerRedraws = 0, layerFrames = 0;

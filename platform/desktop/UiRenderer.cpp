@@ -223,6 +223,19 @@ static std::vector<uint8_t> IconField(int shape) {
     return px;
 }
 
+// The kept UI layer laid over the frame, premultiplied, over boxes given in pixels.
+static const char* kLayerVs = R"(
+layout(location = 0) in vec2 aPixel;
+uniform vec2 uSize;
+void main() { gl_Position = vec4(aPixel / uSize * 2.0 - 1.0, 0.0, 1.0); }
+)";
+
+static const char* kLayerFs = R"(
+uniform sampler2D uLayer;
+out vec4 fragColor;
+void main() { fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0); }
+)";
+
 // The sweep's stand-in for the clockwise angle from the top, 0 to 4 around (as the shader has it).
 static float SweepOf(float fill) {
     float a = fill * 6.2831853f;
@@ -232,6 +245,10 @@ static float SweepOf(float fill) {
 }
 
 UiRenderer::~UiRenderer() {
+    if (layerFbo) glDeleteFramebuffers(1, &layerFbo);
+    if (layerTexture) glDeleteTextures(1, &layerTexture);
+    if (layerVbo) glDeleteBuffers(1, &layerVbo);
+    if (layerVao) glDeleteVertexArrays(1, &layerVao);
     if (glyphSampler) glDeleteSamplers(1, &glyphSampler);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (vao) glDeleteVertexArrays(1, &vao);
@@ -240,9 +257,16 @@ UiRenderer::~UiRenderer() {
 bool UiRenderer::Init(Log* log, std::string& error) {
     if (!programs[kGeneral].Build(kUiVs, kUiFs, error) || !programs[kBoxes].Build(kUiVs, kBoxFs, error) ||
         !programs[kGlyphs].Build(kUiVs, kGlyphFs, error) || !programs[kFlat].Build(kFlatVs, kFlatFs, error) ||
-        !programs[kOpaque].Build(kFlatVs, kFlatFs, error)) {
+        !programs[kOpaque].Build(kFlatVs, kFlatFs, error) || !layerProgram.Build(kLayerVs, kLayerFs, error)) {
         return false;
     }
+    glGenVertexArrays(1, &layerVao);
+    glBindVertexArray(layerVao);
+    glGenBuffers(1, &layerVbo);
+    glBindBuffer(GL_ARRAY_BUFFER, layerVbo);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 2 * sizeof(float), nullptr);
+    glBindVertexArray(0);
     shaper.Init(log);
     atlas.Init();
     for (int shape : {kHeart, kStar, kLock}) icons[shape] = atlas.Keep(IconField(shape), kIconSize);
@@ -662,10 +686,10 @@ void UiRenderer::CompareTiles() {
     }
     for (size_t t = 0; t < tiles; t++) {
         uint32_t a0 = frame.tileStart[t], a1 = frame.tileStart[t + 1], b0 = last.tileStart[t], b1 = last.tileStart[t + 1];
-        if (a1 == a0 || a1 - a0 != b1 - b0) continue;
+        if (a1 - a0 != b1 - b0) continue;
         bool equal = true;
         for (uint32_t k = 0; k < a1 - a0 && equal; k++) equal = SameQuad(frame.tileQuads[a0 + k], last.tileQuads[b0 + k]);
-        same[t] = equal;
+        same[t] = !equal ? 0 : a1 > a0 ? kSameQuads : kBothEmpty;
     }
 }
 
@@ -679,7 +703,7 @@ bool UiRenderer::SameQuad(uint32_t a, uint32_t b) const {
 
 bool UiRenderer::Unchanged(int column, int row) const {
     if (column < 0 || row < 0 || column >= frame.columns || row >= frame.rows) return false;
-    return same[static_cast<size_t>(row * frame.columns + column)] != 0;
+    return same[static_cast<size_t>(row * frame.columns + column)] == kSameQuads;
 }
 
 void UiRenderer::AddDraw(int program, const int (&box)[4], bool clipped) {
@@ -774,6 +798,13 @@ void UiRenderer::PlanUnder(const std::vector<TileMask::Box>* boxes) {
 }
 
 void UiRenderer::Draw() {
+    // the layer is left behind
+    layerHeld = false;
+    composited = false;
+    Emit();
+}
+
+void UiRenderer::Emit() {
     drawCalls = 0;
     quadsDrawn = ordered.size() / 6;
     glViewport(0, 0, width, height);
@@ -816,6 +847,105 @@ void UiRenderer::Draw() {
     if (marked) for (const Quad& q : frame.quads) marked->Mark(q.x0, h - q.y1, q.x1, h - q.y0, TileMask::kColour);
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+}
+
+// The UI kept drawn in a layer of its own, premultiplied (drawn over transparent black with the
+// frame's blending), for frames whose scenery is drawn whole: where its quads changed it is cleared
+// and drawn again, and one blended draw lays it over the frame's tiles that quads touch. Blending
+// the layer over the frame rounds differently from blending each quad into it: at most a level or
+// two. Worth it only if the UI stands mostly still; otherwise the UI is drawn into the frame.
+void UiRenderer::DrawOver(GLuint target) {
+    composited = false;
+    size_t touched = 0, changed = 0;
+    for (size_t t = 0; t < same.size(); t++) {
+        bool quads = frame.tileStart[t + 1] > frame.tileStart[t];
+        touched += quads;
+        changed += quads && same[t] == 0;
+    }
+    bool held = layerHeld && layerWidth == width && layerHeight == height;
+    layerHeld = false;
+    if (touched == 0 || changed * 2 > touched) {
+        PlanUnder(nullptr);
+        Emit();
+        return;
+    }
+    if (!layerFbo) {
+        glGenFramebuffers(1, &layerFbo);
+        glGenTextures(1, &layerTexture);
+    }
+    if (layerWidth != width || layerHeight != height) {
+        glBindTexture(GL_TEXTURE_2D, layerTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture, 0);
+        layerWidth = width;
+        layerHeight = height;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
+    glViewport(0, 0, width, height);
+    glClearColor(0, 0, 0, 0);
+    // where quads changed, or all of it
+    openTiles.Reset(width, height);
+    for (int r = 0; r < openTiles.Rows(); r++) {
+        for (int c = 0; c < openTiles.Columns(); c++) {
+            if (!held || same[static_cast<size_t>(r * openTiles.Columns() + c)] == 0) openTiles.Set(c, r, TileMask::kColour);
+        }
+    }
+    openTiles.Boxes(open);
+    PlanUnder(&open);
+    if (!held || static_cast<int>(calls.size()) > kMostDraws) {
+        open.assign(1, {0, 0, width, height});
+        PlanUnder(nullptr);
+    }
+    glEnable(GL_SCISSOR_TEST);
+    for (const TileMask::Box& b : open) {
+        glScissor(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    glDisable(GL_SCISSOR_TEST);
+    TileMask* marks = marked;
+    marked = nullptr;
+    Emit();
+    marked = marks;
+
+    // over every tile a quad touches
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
+    glViewport(0, 0, width, height);
+    corners.clear();
+    openTiles.Reset(width, height);
+    for (int r = 0; r < openTiles.Rows(); r++) {
+        for (int c = 0; c < openTiles.Columns(); c++) {
+            if (Touched(c, r)) openTiles.Set(c, r, TileMask::kColour);
+        }
+    }
+    openTiles.Boxes(open);
+    for (const TileMask::Box& b : open) {
+        const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.y0), x1 = static_cast<float>(b.x1), y1 = static_cast<float>(b.y1);
+        corners.insert(corners.end(), {x0, y0, x1, y0, x1, y1, x0, y0, x1, y1, x0, y1});
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    layerProgram.Use();
+    glUniform2f(layerProgram.Uniform("uSize"), static_cast<float>(width), static_cast<float>(height));
+    glUniform1i(layerProgram.Uniform("uLayer"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, layerTexture);
+    glBindVertexArray(layerVao);
+    glBindBuffer(GL_ARRAY_BUFFER, layerVbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners.size() * sizeof(float)), corners.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(corners.size() / 2));
+    drawCalls++;
+    glBindVertexArray(0);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDisable(GL_BLEND);
+    const float h = static_cast<float>(height);
+    if (marked) for (const Quad& q : frame.quads) marked->Mark(q.x0, h - q.y1, q.x1, h - q.y0, TileMask::kColour);
+    layerHeld = true;
+    composited = true;
 }
 
 void UiRenderer::Draw(Game& game, int w, int h) {

@@ -44,6 +44,11 @@ public:
     static constexpr int kMostDraws = 16;
     // Draws the planned quads into the bound framebuffer.
     void Draw();
+    // Instead of Draw, for a frame whose scenery was drawn whole into target: the UI from a layer
+    // of its own, drawn again only where its quads changed, laid over target in one draw (or, if
+    // most of the UI changed, drawn into target as Draw does).
+    void DrawOver(GLuint target);
+    bool Composited() const { return composited; }  // the last frame, from the layer
     // All three: every quad drawn.
     void Draw(Game& game, int width, int height);
     TextShaper& Shaper() { return shaper; }
@@ -88,6 +93,7 @@ private:
     void Batch(size_t first);
     void Flush();
     void CompareTiles();
+    void Emit();
     bool SameQuad(uint32_t a, uint32_t b) const;
     void AddDraw(int program, const int (&scissor)[4], bool scissored);
     void PlanUnder(const std::vector<TileMask::Box>* boxes);
@@ -129,7 +135,14 @@ private:
     GLuint vao = 0, vbo = 0;
     GLuint glyphSampler = 0;
     FrameQuads frame, last;  // this frame's quads (six vertices each), and the last frame's
-    std::vector<uint8_t> same;  // by tile: Unchanged
+    std::vector<uint8_t> same;  // by tile: 0 (the quads differ), kSameQuads or kBothEmpty
+    static constexpr uint8_t kSameQuads = 1, kBothEmpty = 2;
+    GlProgram layerProgram;
+    GLuint layerFbo = 0, layerTexture = 0, layerVao = 0, layerVbo = 0;
+    int layerWidth = 0, layerHeight = 0;
+    bool layerHeld = false;  // the layer holds the last frame's quads
+    bool composited = false;
+    std::vector<float> corners;
     size_t spanStart = 0;  // the first quad of the span being made
     bool scissored = false;
     int scissor[4] = {0, 0, 0, 0};

@@ -4,6 +4,7 @@
 // once, not every frame. The same for the UI over it: tiles whose UI and scenery are as the last
 // frame left them are neither copied nor drawn, and still every frame is the frame drawn whole.
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -43,6 +44,7 @@ protected:
         long layered = 0;  // frames drawn over the kept layer
         int moved = 0;     // frames that differ from the one before
         int leaving = 0;   // frames that left some tile as the frame before drew it
+        int composited = 0;  // frames that laid the UI over the frame from its own layer
         size_t quads = 0, quadsDrawn = 0;  // the UI's, over the phase
     };
     Phase Frames(const std::string& name, int count, const std::function<void()>& change = nullptr) {
@@ -58,9 +60,15 @@ protected:
             EXPECT_EQ(plain->Width(), width);
             EXPECT_EQ(plain->Height(), height);
             if (expected.size() != pixels.size()) return p;
+            // the UI laid over the frame from its own layer rounds its blending differently
+            const int tolerance = renderer->Ui().Composited() ? 2 : 0;
             size_t differ = 0;
-            for (size_t i = 0; i < pixels.size(); i += 4) differ += std::memcmp(&pixels[i], &expected[i], 3) != 0;
-            EXPECT_EQ(differ, 0u) << name << ", frame " << f << ": pixels that differ from drawing every part";
+            for (size_t i = 0; i < pixels.size(); i += 4) {
+                for (int k = 0; k < 3; k++) differ += std::abs(pixels[i + k] - expected[i + k]) > tolerance;
+            }
+            EXPECT_EQ(differ, 0u) << name << ", frame " << f << ": pixels that differ from drawing everything (by more than "
+                                  << tolerance << ")";
+            p.composited += renderer->Ui().Composited();
             p.moved += previous.size() == pixels.size() && previous != pixels;
             p.leaving += renderer->LeftShare() > 0;
             p.quads += renderer->Ui().Quads();
@@ -239,8 +247,26 @@ TEST_F(KeptLayerTest, TheUiIsDrawnOnlyWhereItOrTheSceneryUnderItChanged) {
     int swayed = 0;
     Phase moving = Frames("camera moving", 10, [&] { cam.SetPosition(camAt + Vec3{0.1f * static_cast<float>(++swayed), 0, 0}); });
     EXPECT_EQ(moving.leaving, 0) << "no tile stays the same while the view moves";
+    EXPECT_GE(moving.composited, 8);
     Phase stopped = Frames("camera stopped", 16, [&] { cam.SetPosition(camAt + Vec3{0.1f * static_cast<float>(swayed), 0, 0}); });
     EXPECT_GE(stopped.leaving, 8);
+    EXPECT_FALSE(renderer->Ui().Composited()) << "over the kept layer the UI is drawn into the frame";
+
+    // the camera keeps moving while the clock ticks, the caption goes and the hearts change
+    clock = ui->Text(ui->timer);
+    int moved = 0;
+    Phase swaying = Frames("camera swaying", 70, [&] {
+        cam.SetPosition(camAt + Vec3{0.05f * std::sin(0.2f * static_cast<float>(++moved)), 0, 0});
+        if (moved == 30) caption->SetActive(false);
+        if (moved == 50) {
+            game->Prefs().SetInt(keys::Heart, 2);
+            ui->SetCurrency();
+        }
+    });
+    EXPECT_NE(ui->Text(ui->timer), clock) << "the clock moved on";
+    EXPECT_EQ(swaying.leaving, 0);
+    EXPECT_GE(swaying.composited, 60) << "the UI is laid over the moving scenery from its own layer";
+    caption->SetActive(true);
 
     // the part is played again from a fresh load of its scene
     std::string error;

@@ -218,7 +218,10 @@ TEST_F(LevelScreenshotTest, AScoredFreeKickFliesAndEndsInTheCelebration) {
     victory->animator.reset();
     Draw();
     victory->animator = group;
-    EXPECT_TRUE(pixels == celebrating) << "the animated group draws something of its own";
+    // (drawn again the UI comes from its own layer, which rounds its blending by a level or two)
+    size_t own = 0;
+    for (size_t i = 0; i < pixels.size(); i++) own += std::abs(pixels[i] - celebrating[i]) > 2;
+    EXPECT_EQ(own, 0u) << "the animated group draws something of its own";
 
     // through each of the victory cameras, the celebrating figures in the player's kit
     const Color kit = game->content.Materials()[game->content.MaterialIndex("PlayerShirt")].color;
