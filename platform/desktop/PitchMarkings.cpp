@@ -96,7 +96,15 @@ PitchMarkings::Geometry PitchMarkings::Grass(float sizeX, float sizeZ, float apr
     Geometry g;
     FieldWriter w{g, sizeX + 2 * apron, sizeZ + 2 * apron};
     float hx = sizeX * 0.5f, hz = sizeZ * 0.5f;
-    const float xs[] = {-hx - apron, -hx, hx, hx + apron};
+    // columns under kPiece wide (the stripes are shorter)
+    std::vector<float> xs{-hx - apron};
+    auto span = [&xs](float to, int pieces) {
+        float from = xs.back();
+        for (int k = 1; k <= pieces; k++) xs.push_back(k == pieces ? to : from + (to - from) * k / pieces);
+    };
+    span(-hx, static_cast<int>(std::ceil(apron / kPiece)));
+    span(hx, static_cast<int>(std::ceil(sizeX / kPiece)));
+    span(hx + apron, static_cast<int>(std::ceil(apron / kPiece)));
     // the cells' edges in u: the stripes' ends, the goal line and the field's far end
     std::vector<float> us{-apron, 0, sizeZ, sizeZ + apron};
     for (float s = std::ceil(-apron / kStripeLength) * kStripeLength; s < sizeZ + apron; s += kStripeLength) us.push_back(s);
@@ -105,8 +113,8 @@ PitchMarkings::Geometry PitchMarkings::Grass(float sizeX, float sizeZ, float apr
     for (size_t j = 0; j + 1 < us.size(); j++) {
         float u0 = us[j], u1 = us[j + 1], mid = (u0 + u1) * 0.5f;
         if (!(u0 >= -apron && u1 <= sizeZ + apron)) continue;
-        for (int i = 0; i < 3; i++) {
-            bool inField = i == 1 && mid > 0 && mid < sizeZ;
+        for (size_t i = 0; i + 1 < xs.size(); i++) {
+            bool inField = std::fabs(xs[i] + xs[i + 1]) * 0.5f < hx && mid > 0 && mid < sizeZ;
             float shade = Stripe(mid) * (inField ? 1.0f : kOffField);
             // near the goal line (u0) is +z
             uint32_t a = w.Vertex(xs[i], hz - u1, kVecUp, shade, 0, kGrass), b = w.Vertex(xs[i + 1], hz - u1, kVecUp, shade, 0, kGrass),
@@ -124,13 +132,27 @@ struct LineWriter {
 
     // A straight line or a spot: the points within grow of the box of half extents (ex, ez)
     // around (cx, cz).
+    // In pieces under kPiece long, across which the fog interpolates.
     void Box(float cx, float cz, float ex, float ez, float grow) {
         Color shape{ex, ez, grow, 0};
         float rx = ex + grow + kCore, rz = ez + grow + kCore;
-        uint32_t k[4];
-        const float sx[4] = {-1, 1, 1, -1}, sz[4] = {-1, -1, 1, 1};
-        for (int i = 0; i < 4; i++) k[i] = w.Vertex(cx + sx[i] * rx, cz + sz[i] * rz, {sx[i], 0, sz[i]}, sx[i] * rx, sz[i] * rz, shape);
-        w.Quad(k[0], k[3], k[2], k[1]);
+        bool alongX = ex >= ez;
+        float length = 2 * (alongX ? rx : rz);
+        int pieces = std::max(1, static_cast<int>(std::ceil(length / PitchMarkings::kPiece)));
+        uint32_t prev[2] = {0, 0};
+        for (int i = 0; i <= pieces; i++) {
+            float t = -1 + 2.0f * i / pieces, end = i == 0 ? -1.0f : i == pieces ? 1.0f : 0.0f;
+            uint32_t next[2];
+            for (int side = 0; side < 2; side++) {
+                float s = side ? 1.0f : -1.0f;
+                float x = alongX ? t * rx : s * rx, z = alongX ? s * rz : t * rz;
+                Vec3 n = alongX ? Vec3{end, 0, s} : Vec3{s, 0, end};
+                next[side] = w.Vertex(cx + x, cz + z, n, x, z, shape);
+            }
+            if (i > 0) w.Quad(prev[0], next[0], next[1], prev[1]);
+            prev[0] = next[0];
+            prev[1] = next[1];
+        }
     }
 
     // A circle of radius r around (cx, cz) from angle a0 to a1 (radians, from +x toward +z).

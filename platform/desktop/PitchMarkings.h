@@ -31,6 +31,9 @@ public:
     static constexpr float kHalfWidth = 0.18f;  // of a line
     static constexpr float kStripeLength = 12;   // of a mowing stripe, along the field
     static constexpr float kOffField = 0.93f;    // the grass's shade beyond the lines
+    // The longest a grass cell or a piece of a line is across: the fog, worked out at their
+    // vertices, interpolates across them to within a small share of a unit.
+    static constexpr float kPiece = 20;
     static const Color kGrass;
 
     struct Geometry {
@@ -38,7 +41,8 @@ public:
         std::vector<uint32_t> indices;
     };
     // The grass of a field of sizeX x sizeZ with an apron beyond it, in cells of one shade
-    // (uv.x: the stripe's shade, darker off the field) that share their edges.
+    // (uv.x: the stripe's shade, darker off the field) that share their edges, none wider than
+    // kPiece.
     static Geometry Grass(float sizeX, float sizeZ, float apron);
     // The markings' strips, as described above.
     static Geometry Lines(float sizeX, float sizeZ, float apron);

@@ -44,6 +44,9 @@ out vec2 vUv;
 flat out vec4 vColor;
 flat out vec3 vLight;
 out vec2 vField;
+out float vFog;
+uniform float uFogStart;
+uniform float uFogEnd;
 #else
 out vec4 vColor;
 out vec3 vLight;
@@ -97,6 +100,9 @@ void main() {
     vLocal = aPos;
     vUv = aUv;
     vColor = aUseTint > 0.5 ? vec4(aTint.rgb, aTint.a * aColor.a) : aColor;
+#if LOOK == 1 || LOOK == 10
+    vFog = (uFogEnd - length(vWorld - uCamPos)) / max(uFogEnd - uFogStart, 1e-3);
+#endif
 #if LOOK == 1
     vColor.rgb *= aUv.x;  // the cell's stripe
 #elif LOOK == 10
@@ -118,6 +124,7 @@ in vec2 vUv;
 flat in vec4 vColor;
 flat in vec3 vLight;
 in vec2 vField;
+in float vFog;
 #if LOOK == 10
 in vec2 vAt;
 flat in vec2 vHalf;
@@ -138,18 +145,21 @@ uniform vec3 uFogColor;
 uniform sampler2D uTexture;
 
 #if LOOK == 1 || LOOK == 10
-float grassHash(vec2 p) {
-    vec3 q = fract(p.xyx * 0.1031);
-    q += dot(q, q.yzx + 33.33);
-    return fract((q.x + q.y) * q.z);
+// The lattice's value at a corner, from the fractions of its coordinates times 0.1031
+// (PitchMarkings' hash, step for step).
+float grassHash(float qx, float qy) {
+    float k = qx * (qy + 33.33) + qy * (qx + 33.33) + qx * (qx + 33.33);
+    return fract((qx + k + (qy + k)) * (qx + k));
 }
 
 // The grass's patches (PitchMarkings::Patches): smooth value noise, mirrored across the field.
+// The four corners share their coordinates' fractions.
 float patches(vec2 q) {
     q.x = abs(q.x);
     vec2 i = floor(q), f = q - i;
     f = f * f * (3.0 - 2.0 * f);
-    float a = grassHash(i), b = grassHash(i + vec2(1.0, 0.0)), c = grassHash(i + vec2(0.0, 1.0)), d = grassHash(i + vec2(1.0, 1.0));
+    vec4 k = fract(vec4(i, i + 1.0) * 0.1031);
+    float a = grassHash(k.x, k.y), b = grassHash(k.z, k.y), c = grassHash(k.x, k.w), d = grassHash(k.z, k.w);
     float low = a + (b - a) * f.x;
     return 0.95 + 0.09 * (low + ((c + (d - c) * f.x) - low) * f.y);
 }
@@ -269,7 +279,11 @@ void main() {
 #else
     color *= vLight;
 #endif
-#if FOG
+#if FOG && (LOOK == 1 || LOOK == 10)
+    // the pitch's pieces are under PitchMarkings::kPiece across: the fog is worked out at their
+    // vertices (a distance per pixel cost more than the rest of a grass pixel)
+    color = mix(uFogColor, color, clamp(vFog, 0.0, 1.0));
+#elif FOG
     float fogDistance = length(vWorld - uCamPos);
     color = mix(uFogColor, color, clamp((uFogEnd - fogDistance) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0));
 #endif

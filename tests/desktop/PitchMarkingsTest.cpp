@@ -1,6 +1,7 @@
 // The pitch's geometry: the grass cells tile the field and its apron with no crack or overlap,
 // each of its stripe's shade, and the markings' strips hold every line, each strip's own
-// distance agreeing with the field's markings where it lies.
+// distance agreeing with the field's markings where it lies; no piece longer than the fog,
+// worked out at the vertices, interpolates across.
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,16 @@ float StripDistance(const PitchMarkings::Geometry& g, const Hit& h) {
     return std::max(std::hypot(ex, ez) - s.b, 0.0f);
 }
 
+// The longest edge of a triangle, in world units: the fog is worked out at the vertices.
+float LongestEdge(const PitchMarkings::Geometry& g, size_t t) {
+    float most = 0;
+    for (int k = 0; k < 3; k++) {
+        const MeshVertex &a = g.vertices[g.indices[t + k]], &b = g.vertices[g.indices[t + (k + 1) % 3]];
+        most = std::max(most, std::hypot((a.px - b.px) * (kSizeX + 2 * kApron), (a.pz - b.pz) * (kSizeZ + 2 * kApron)));
+    }
+    return most;
+}
+
 }  // namespace
 
 TEST(PitchMarkingsTest, TheGrassTilesTheFieldInStripesDarkerOffIt) {
@@ -60,6 +71,7 @@ TEST(PitchMarkingsTest, TheGrassTilesTheFieldInStripesDarkerOffIt) {
         // (b - a) x (c - a) along +y: the face is up, as the pitch mesh's
         float up = (c.px - a.px) * (b.pz - a.pz) - (b.px - a.px) * (c.pz - a.pz);
         EXPECT_GT(up, 0) << "triangle " << t / 3;
+        EXPECT_LT(LongestEdge(g, t), PitchMarkings::kPiece * 1.25f) << "triangle " << t / 3;
         area += 0.5 * up;
     }
     EXPECT_NEAR(area, 1.0, 1e-4) << "the field and its apron, once";
@@ -81,6 +93,7 @@ TEST(PitchMarkingsTest, TheGrassTilesTheFieldInStripesDarkerOffIt) {
 
 TEST(PitchMarkingsTest, TheStripsHoldEveryLineWhereTheFieldHasIt) {
     PitchMarkings::Geometry g = PitchMarkings::Lines(kSizeX, kSizeZ, kApron);
+    for (size_t t = 0; t + 2 < g.indices.size(); t += 3) EXPECT_LT(LongestEdge(g, t), PitchMarkings::kPiece * 1.25f) << "triangle " << t / 3;
     struct Case {
         const char* what;
         float x, u;
