@@ -315,8 +315,10 @@ static constexpr float kEdgePixels = 3, kEdgeReach = 6;
 // The sky is a grid over the screen, coloured at its corners: a smooth gradient needs no work per
 // pixel. Drawn last, at the far plane, where nothing else drew, and only above the horizon (cut
 // there by a clip distance): below it the clear colour is the ground's haze, and the ground may
-// leave its depth unwritten.
-static constexpr int kSkyColumns = 6, kSkyRows = 16;
+// leave its depth unwritten. Cells of 240 x 128 pixels in the game's 720 x 1280 frame keep the
+// gradient and the sun's glow within a few levels of finer ones; the rasteriser pays for every
+// cell's edges in every tile they cross.
+static constexpr int kSkyColumns = 3, kSkyRows = 10;
 
 static const char* kSkyVs = R"(
 out vec3 vColor;
