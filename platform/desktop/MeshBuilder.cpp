@@ -471,6 +471,14 @@ bool ValidatePart(const MeshPart& p, std::string& error) {
             return false;
         }
     }
+    // the renderer takes a triangle's colour from one of its corners
+    for (const MeshVertex& v : p.vertices) {
+        const MeshVertex& f = p.vertices[0];
+        if (v.r != f.r || v.g != f.g || v.b != f.b || v.a != f.a) {
+            error = "its vertices are not all of one colour";
+            return false;
+        }
+    }
     // what each look reads of its parameters and textures
     struct Need {
         Look look;

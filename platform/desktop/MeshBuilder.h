@@ -76,8 +76,9 @@ struct MeshPart {
 
 // The textures the renderer makes, by name.
 const std::vector<std::string>& TextureNames();
-// Whether a part is drawable as described: indices within the vertices, and the look's needs met
-// (its parameters, its texture, see-through where it blends). False with what is wrong.
+// Whether a part is drawable as described: indices within the vertices, its vertices of one
+// colour, and the look's needs met (its parameters, its texture, see-through where it blends).
+// False with what is wrong.
 bool ValidatePart(const MeshPart& p, std::string& error);
 
 class MeshBuilder {

@@ -39,16 +39,17 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec2 vUv;
-// the pitch is flat, each of its cells of one colour: its light and colour need no interpolating
-#if LOOK == 1 || LOOK == 10
+// A part is of one colour (ValidatePart), a shadow or particle quad too: the colour needs no
+// interpolating, which spares the rasteriser's setup four values a triangle. The pitch is flat,
+// each of its cells of one colour: its light needs none either.
 flat out vec4 vColor;
+#if LOOK == 1 || LOOK == 10
 flat out vec3 vLight;
 out vec2 vField;
 out float vFog;
 uniform float uFogStart;
 uniform float uFogEnd;
 #else
-out vec4 vColor;
 out vec3 vLight;
 #endif
 flat out vec4 vParams;
@@ -120,8 +121,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec2 vUv;
-#if LOOK == 1 || LOOK == 10
 flat in vec4 vColor;
+#if LOOK == 1 || LOOK == 10
 flat in vec3 vLight;
 in vec2 vField;
 in float vFog;
@@ -130,7 +131,6 @@ in vec2 vAt;
 flat in vec2 vHalf;
 #endif
 #else
-in vec4 vColor;
 in vec3 vLight;
 #endif
 flat in vec4 vParams;

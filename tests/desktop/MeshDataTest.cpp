@@ -75,6 +75,11 @@ TEST(MeshDataTest, APartThatItsLookCannotDrawIsRefused) {
     add("the renderer's own shadow look", Look::Shadow, [](MeshPart& p) { p.style.transparent = true; }, "not a mesh's");
     add("an index past the vertices", Look::Lit, [](MeshPart& p) { p.indices[2] = 7; }, "index 7");
     add("half a triangle", Look::Lit, [](MeshPart& p) { p.indices.pop_back(); }, "whole triangles");
+    add("a corner of another colour", Look::Lit, [](MeshPart& p) { p.vertices[1].g = 0.5f; }, "one colour");
+    add("a corner of another alpha", Look::Net, [](MeshPart& p) {
+        p.style.transparent = true;
+        p.vertices[2].a = 0.5f;
+    }, "one colour");
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(ValidatePart(c.part, error)) << c.what;
