@@ -64,7 +64,8 @@ void MeshLibrary::SetPlainInstance() {
     glVertexAttrib1f(12, 0);
 }
 
-bool MeshLibrary::Init(const std::map<std::string, GLuint>& textures, std::string& error) {
+bool MeshLibrary::Init(const std::map<std::string, GLuint>& textures, GLuint instances, std::string& error) {
+    instanceBuffer = instances;
     std::vector<MeshBuilder::BuiltMesh> built;
     if (!MeshBuilder::BuildAll(built, error)) return false;
     for (const MeshBuilder::BuiltMesh& m : built) {
@@ -106,6 +107,10 @@ bool MeshLibrary::Upload(const std::string& name, const std::vector<MeshPart>& s
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
         SetVertexLayout();
+        if (instanceBuffer) {
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            SetInstanceLayout(0);
+        }
         parts.push_back(p);
     }
     return true;

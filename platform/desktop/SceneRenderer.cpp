@@ -505,7 +505,11 @@ bool SceneRenderer::Init(std::string& error) {
     glBindVertexArray(0);
     textures["crowd"] = RepeatingTexture(256, 128, CrowdPixels(256, 128));
     ballPattern = PatternTexture();
-    if (!meshes.Init(textures, error)) return false;
+    glGenBuffers(1, &instanceVbo);
+    // With a base instance a draw names where its copies start in the instance buffer, so each
+    // part's vertex array reads that buffer as set once, not set again before every draw.
+    baseInstance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
+    if (!meshes.Init(textures, baseInstance ? instanceVbo : 0, error)) return false;
     glGenVertexArrays(1, &skyVao);
     glGenVertexArrays(1, &dynVao);
     glBindVertexArray(dynVao);
@@ -513,7 +517,6 @@ bool SceneRenderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
     MeshLibrary::SetVertexLayout();
     glBindVertexArray(0);
-    glGenBuffers(1, &instanceVbo);
     return true;
 }
 
@@ -807,10 +810,14 @@ void SceneRenderer::DrawGroup(const Group& g) {
     glUniform1i(prog.Uniform("uDoubleSided"), p.style.doubleSided ? 1 : 0);
     if (p.texture) glBindTexture(GL_TEXTURE_2D, p.texture);
     glBindVertexArray(p.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
     if (p.style.ground) glDepthFunc(GL_LESS);
-    glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+    if (baseInstance) {
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count), static_cast<GLuint>(g.first));
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
+        glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+    }
     if (p.style.ground) glDepthFunc(GL_LEQUAL);
     drawCalls++;
     triangles += static_cast<long>(p.count / 3) * static_cast<long>(g.count);

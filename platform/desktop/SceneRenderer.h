@@ -166,6 +166,7 @@ private:
     GLuint skyVao = 0;
     GLuint dynVao = 0, dynVbo = 0;
     GLuint instanceVbo = 0;
+    bool baseInstance = false;  // draws start their copies anywhere in instanceVbo
     std::map<std::string, GLuint> textures;  // by the names parts give
     GLuint ballPattern = 0;  // the ball's panels (BallPattern), a cube map on texture unit 1
     std::list<Field> fields;  // kept in place: items and groups point at them
