@@ -298,17 +298,20 @@ static std::vector<MeshPart> Board() {
     return {frame.Finish(), face.Finish()};
 }
 
+// The crowd's slope in columns: its fog is worked out at the vertices, so a piece must stay
+// under PitchMarkings::kPiece across at the levels' sizes (240 x 24 x 16: 12 x 13 units).
+static constexpr int kCrowdColumns = 20;
+
+// Only what stands above the ground (y = 0): nothing is drawn where the ground hides it.
 static std::vector<MeshPart> Stands() {
     MeshBuilder concrete;
     concrete.SetColor({0.55f, 0.56f, 0.6f, 1});
     concrete.part.style.tinted = false;
-    Vec3 a{-0.5f, -0.5f, -0.5f}, b{0.5f, -0.5f, -0.5f}, c{0.5f, 0.5f, 0.5f}, d{-0.5f, 0.5f, 0.5f};
-    Vec3 e{0.5f, -0.5f, 0.5f}, f{-0.5f, -0.5f, 0.5f};
-    concrete.Quad(f, e, c, d, {0, 0, 1});  // back
+    concrete.Quad({-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0, 0, 1});  // back
     for (int side = 0; side < 2; side++) {
         float x = side ? 0.5f : -0.5f;
         Vec3 n{side ? 1.0f : -1.0f, 0, 0};
-        uint32_t i0 = concrete.Vertex({x, -0.5f, -0.5f}, n), i1 = concrete.Vertex({x, -0.5f, 0.5f}, n), i2 = concrete.Vertex({x, 0.5f, 0.5f}, n);
+        uint32_t i0 = concrete.Vertex({x, 0, 0}, n), i1 = concrete.Vertex({x, 0, 0.5f}, n), i2 = concrete.Vertex({x, 0.5f, 0.5f}, n);
         concrete.Triangle(i0, i1, i2);
     }
     concrete.Box({0, 0.48f, 0.46f}, {1, 0.04f, 0.08f});  // the top rim
@@ -318,11 +321,18 @@ static std::vector<MeshPart> Stands() {
     crowd.part.style.tileX = 16;
     crowd.part.style.tileY = 8;
     crowd.SetColor(kWhite);
+    // the slope from (y, z) = (-0.5, -0.5), v = 0, to (0.46, 0.42), v = 1, from where it leaves the ground
     Vec3 n = Vec3{0, 1, -1}.Normalized();
-    uint32_t i0 = crowd.Vertex(a, n, 0, 0), i1 = crowd.Vertex(b, n, 1, 0), i2 = crowd.Vertex({0.5f, 0.46f, 0.42f}, n, 1, 1),
-             i3 = crowd.Vertex({-0.5f, 0.46f, 0.42f}, n, 0, 1);
-    crowd.Triangle(i0, i1, i2);
-    crowd.Triangle(i0, i2, i3);
+    const float v0 = 0.5f / 0.96f, z0 = -0.5f + 0.92f * v0;
+    for (int k = 0; k <= kCrowdColumns; k++) {
+        float u = static_cast<float>(k) / kCrowdColumns, x = u - 0.5f;
+        crowd.Vertex({x, 0, z0}, n, u, v0);
+        crowd.Vertex({x, 0.46f, 0.42f}, n, u, 1);
+    }
+    for (uint32_t k = 0; k < kCrowdColumns; k++) {
+        crowd.Triangle(2 * k, 2 * k + 2, 2 * k + 3);
+        crowd.Triangle(2 * k, 2 * k + 3, 2 * k + 1);
+    }
     return {concrete.Finish(), crowd.Finish()};
 }
 

@@ -11,7 +11,8 @@
 //   target     ring and crosshair of diameter 1 in the xy plane, facing -z
 //   flag       corner flag: pole from y = 0 to 1 at the origin, cloth toward +x
 //   board      advertising board, unit cube centred, its face toward -z
-//   stands     crowd block, unit cube centred, the crowd on a slope rising toward +z
+//   stands     crowd block standing on y = 0 up to 0.5, x and z in [-0.5, 0.5]: the upper half
+//              of a unit cube, the crowd on a slope rising toward +z
 //   head       sphere of diameter 1 with hair        boot   a boot within the unit cube, toe +z
 //   marker     a flat ring of diameter 1 on y = 0 (the ball's spot)
 

@@ -144,6 +144,7 @@ private:
     void MarkItems(TileMask& drawn, const std::vector<Item>& items) const;
     void GroupOpaque(std::vector<Item>& items, std::vector<Group>& groups);
     void OrderAroundGround(std::vector<Group>& groups);
+    bool ReachesBelowGroundAfterIt() const;
     void GroupSeeThrough();
     void DrawGroup(const Group& g);
     void DrawField(const Group& g);
@@ -173,8 +174,6 @@ private:
     std::vector<Item> opaque, see, layerItems;
     std::vector<Group> opaqueGroups, seeGroups, layerGroups;
     std::vector<std::vector<const Item*>> groupMembers;
-    std::vector<int> groupRanks;
-    std::vector<Group> orderedGroups;
     std::vector<DrawInstance> instances;
     std::vector<Blob> blobs;
     std::vector<Particle> particles;
@@ -187,6 +186,7 @@ private:
     float stepShare = 0;  // of the physics step the clock has run past the last one
     float ground = 0;
     bool groundFound = false;
+    bool groundDepth = true;       // the ground writes its depth this frame
     size_t shadowVerts = 0;
     int drawCalls = 0;
     long triangles = 0;
