@@ -48,8 +48,7 @@ flat out vec4 vColor;
 flat out vec3 vLight;
 out vec2 vField;
 #elif LOOK == 4
-// the crowd's slope is flat, of one colour
-flat out vec4 vColor;
+// the crowd's slope is flat: its light needs no interpolating
 flat out vec3 vLight;
 #else
 out vec3 vLight;
@@ -142,7 +141,6 @@ in vec2 vAt;
 flat in vec2 vHalf;
 #endif
 #elif LOOK == 4
-flat in vec4 vColor;
 flat in vec3 vLight;
 #else
 in vec3 vLight;
