@@ -72,7 +72,7 @@ bool MeshLibrary::Init(const std::map<std::string, GLuint>& textures, GLuint ins
         if (!Upload(m.name, m.parts, textures, meshes[m.name], error)) return false;
         if (!m.coarse.empty() && !Upload(m.name, m.coarse, textures, coarseMeshes[0][m.name], error)) return false;
         if (!m.tiny.empty() && !Upload(m.name, m.tiny, textures, coarseMeshes[1][m.name], error)) return false;
-        across[m.name] = m.across;
+        sizing[m.name] = {m.across, m.coarseBelow, m.tinyBelow};
     }
     glBindVertexArray(0);
     return true;
@@ -125,7 +125,8 @@ const std::vector<GpuPart>* MeshLibrary::Find(const std::string& name, int level
     return it == meshes.end() ? nullptr : &it->second;
 }
 
-Vec3 MeshLibrary::Across(const std::string& name) const {
-    auto it = across.find(name);
-    return it == across.end() ? Vec3{1, 1, 1} : it->second;
+const MeshLibrary::Sizing& MeshLibrary::SizingOf(const std::string& name) const {
+    static const Sizing unknown;
+    auto it = sizing.find(name);
+    return it == sizing.end() ? unknown : it->second;
 }

@@ -588,10 +588,11 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
     float distance = (pose.position - cameraPosition).Length();
     // the coarse versions differ from the fine one by under a pixel where the mesh is that thin
     // on screen
-    Vec3 w = meshes.Across(mr.mesh);
+    const MeshLibrary::Sizing& size = meshes.SizingOf(mr.mesh);
+    const Vec3& w = size.across;
     float across = std::max({std::fabs(s.x) * w.x, std::fabs(s.y) * w.y, std::fabs(s.z) * w.z}) * pixelsPerUnit;
     float far = std::max(distance, 1e-3f);
-    int level = across < kTinyBelowPixels * far ? 2 : across < kCoarseBelowPixels * far ? 1 : 0;
+    int level = across < size.tinyBelow * far ? 2 : across < size.coarseBelow * far ? 1 : 0;
     const std::vector<GpuPart>* parts = meshes.Find(mr.mesh, level);
     if (!parts) {
         if (warned.insert(mr.mesh).second) game.log.Info("render: no mesh '" + mr.mesh + "'; drawn as a magenta box");
@@ -730,6 +731,15 @@ void SceneRenderer::SetCulling(int mode) {
     culling = mode;
 }
 
+// Set only when it changes: a uniform set anew makes the rasteriser take in the program's
+// uniforms again for the next draw.
+void SceneRenderer::SetDoubleSided(GlProgram& prog, bool doubleSided) {
+    int& set = doubleSidedSet[&prog - &programs[0][0]];
+    if (set == (doubleSided ? 1 : 0)) return;
+    glUniform1i(prog.Uniform("uDoubleSided"), doubleSided ? 1 : 0);
+    set = doubleSided ? 1 : 0;
+}
+
 GlProgram& SceneRenderer::Use(Look look, bool fogged) {
     GlProgram& p = programs[static_cast<int>(look)][fogged ? 1 : 0];
     if (current != &p) {
@@ -826,7 +836,7 @@ void SceneRenderer::DrawGroup(const Group& g) {
     }
     GlProgram& prog = Use(p.style.look, g.fogged);
     SetCulling(p.style.doubleSided ? 0 : g.mirrored ? 2 : 1);
-    glUniform1i(prog.Uniform("uDoubleSided"), p.style.doubleSided ? 1 : 0);
+    SetDoubleSided(prog, p.style.doubleSided);
     if (p.texture) glBindTexture(GL_TEXTURE_2D, p.texture);
     glBindVertexArray(p.vao);
     if (p.style.ground) {
@@ -858,7 +868,7 @@ void SceneRenderer::DrawField(const Group& g) {
     const GpuPart& p = *g.part;
     auto draw = [&](Look look, const FieldMesh& m) {
         GlProgram& prog = Use(look, g.fogged);
-        glUniform1i(prog.Uniform("uDoubleSided"), 0);
+        SetDoubleSided(prog, false);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
@@ -1240,6 +1250,7 @@ void SceneRenderer::Draw(Game& game, const TileMask* left) {
         glUniform1i(prog.Uniform("uTexture"), 0);
         glUniform1i(prog.Uniform("uPattern"), 1);
         glUniform2f(prog.Uniform("uHalfView"), width * 0.5f, height * 0.5f);
+        doubleSidedSet[k] = -1;
     }
     current = nullptr;
     culling = -1;

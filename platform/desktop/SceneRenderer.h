@@ -155,10 +155,12 @@ private:
     static constexpr int kLooks = 11;
 
     GlProgram& Use(Look look, bool fogged);
+    void SetDoubleSided(GlProgram& prog, bool doubleSided);  // prog: one of programs
     void SetCulling(int mode);
 
     MeshLibrary meshes;
     GlProgram programs[kLooks][2];  // per Look, without and with fog
+    int doubleSidedSet[kLooks * 2] = {};  // each program's uDoubleSided; -1 unknown
     GlProgram* current = nullptr;
     int culling = -1;  // unknown
     GlProgram skyProgram, copyPrograms[2];  // the layer's colour; colour and depth
@@ -181,7 +183,6 @@ private:
     std::set<std::string> warned;
     Vec3 cameraPosition;
     Quat cameraRotation;
-    static constexpr float kCoarseBelowPixels = 24, kTinyBelowPixels = 12;  // across (MeshBuilder::Across)
     float pixelsPerUnit = 1;  // on screen, of a length one unit away across the view
     float stepShare = 0;  // of the physics step the clock has run past the last one
     float ground = 0;
