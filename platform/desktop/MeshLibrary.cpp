@@ -90,6 +90,11 @@ bool MeshLibrary::Upload(const std::string& name, const std::vector<MeshPart>& s
             p.high = {std::max(p.high.x, v.px), std::max(p.high.y, v.py), std::max(p.high.z, v.pz)};
         }
         p.style = m.style;
+        if (!m.vertices.empty()) {
+            const MeshVertex& v = m.vertices[0];
+            const float color[4] = {v.r, v.g, v.b, v.a};
+            std::copy(color, color + 4, p.color);
+        }
         if (!m.style.texture.empty()) {
             auto t = textures.find(m.style.texture);
             if (t == textures.end()) {

@@ -18,16 +18,18 @@ struct GpuPart {
     Vec3 low, high;   // the box around its vertices
     PartStyle style;
     GLuint texture = 0;  // the style's texture, or none
+    float color[4] = {1, 1, 1, 1};  // its vertices' one colour (ValidatePart)
 };
 
 // What one drawn copy of a part needs: its model matrix (the top three rows), the inverse
-// transpose for its normals (three columns), its colour and its shader parameters.
+// transpose for its normals (three columns), its colour (the part's own, or the tint with the
+// part's alpha: the vertices' colour is then not read) and its shader parameters.
 struct DrawInstance {
     float row[3][4];
     float normal[3][3];
     float color[4];
     float params[4];
-    float useColor;  // 1: the colour replaces the vertices' (their alpha still applies)
+    float useColor;  // 1: the part is tinted (read by the pitch's looks, whose vertices carry their colours)
 };
 
 class MeshLibrary {

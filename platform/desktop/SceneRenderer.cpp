@@ -110,7 +110,12 @@ void main() {
 #else
     vUv = aUv;
 #endif
+#if LOOK == 1 || LOOK == 8 || LOOK == 9
+    // the pitch's cells and the renderer's own quads carry their colours in their vertices
     vColor = aUseTint > 0.5 ? vec4(aTint.rgb, aTint.a * aColor.a) : aColor;
+#else
+    vColor = aTint;  // the part's one colour, or its tint (DrawInstance::color)
+#endif
 #if VERTEX_FOG
     vFog = (uFogEnd - length(vWorld - uCamPos)) / max(uFogEnd - uFogStart, 1e-3);
 #endif
@@ -652,10 +657,11 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
             for (int r = 0; r < 3; r++) d.normal[c][r] = nm[c * 3 + r];
         }
         bool colored = useTint && st.tinted;
-        d.color[0] = tint.r;
-        d.color[1] = tint.g;
-        d.color[2] = tint.b;
-        d.color[3] = tint.a;
+        const float* own = p.color;
+        d.color[0] = colored ? tint.r : own[0];
+        d.color[1] = colored ? tint.g : own[1];
+        d.color[2] = colored ? tint.b : own[2];
+        d.color[3] = colored ? tint.a * own[3] : own[3];
         for (int k = 0; k < 4; k++) d.params[k] = params[k];
         d.useColor = colored ? 1.0f : 0.0f;
         bool clear = st.transparent || (colored && tint.a < 0.999f);
