@@ -22,6 +22,12 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include "platform/Game.h"
 #include "tools/Bot.h"
@@ -213,6 +219,8 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
     long redraws0 = scene.LayerRedraws();
     double ticks = 0, parts = 0, layerParts = 0, copied = 0, left = 0, uiQuads = 0, uiDrawn = 0, uiDraws = 0;
     double cpu0 = ProcessCpuSeconds();
+    // under callgrind with --instr-atstart=no only the timed frames run instrumented (much faster)
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         state.PauseTiming();
         double t0 = ThreadCpuSeconds();
@@ -228,6 +236,7 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
         uiDrawn += static_cast<double>(b.renderer->Ui().QuadsDrawn());
         uiDraws += b.renderer->Ui().DrawCalls();
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     double n = std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["cpuMs"] = (ProcessCpuSeconds() - cpu0 - ticks) * 1e3 / n;
     state.counters["tickMs"] = ticks * 1e3 / n;

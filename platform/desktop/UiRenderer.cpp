@@ -914,17 +914,15 @@ void UiRenderer::DrawOver(GLuint target) {
         glBindFramebuffer(GL_FRAMEBUFFER, target);
     }
 
-    // over every tile a quad touches
+    // over the pixels some quad may touch, in small cells: elsewhere the layer is transparent,
+    // and laying a transparent premultiplied texel over the frame leaves its pixel as it is
     glViewport(0, 0, width, height);
     drawCalls = static_cast<int>(calls.size());
     quadsDrawn = ordered.size() / 6;
     corners.clear();
-    openTiles.Reset(width, height);
-    for (int r = 0; r < openTiles.Rows(); r++) {
-        for (int c = 0; c < openTiles.Columns(); c++) {
-            if (Touched(c, r)) openTiles.Set(c, r, TileMask::kColour);
-        }
-    }
+    const float h = static_cast<float>(height);
+    openTiles.Reset(width, height, kLayerCell);
+    for (const Quad& q : frame.quads) openTiles.Mark(q.x0, h - q.y1, q.x1, h - q.y0, TileMask::kColour);
     openTiles.Boxes(open);
     for (const TileMask::Box& b : open) {
         const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.y0), x1 = static_cast<float>(b.x1), y1 = static_cast<float>(b.y1);
@@ -947,7 +945,6 @@ void UiRenderer::DrawOver(GLuint target) {
     glBindVertexArray(0);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_BLEND);
-    const float h = static_cast<float>(height);
     if (marked) for (const Quad& q : frame.quads) marked->Mark(q.x0, h - q.y1, q.x1, h - q.y0, TileMask::kColour);
     layerHeld = true;
     composited = true;
