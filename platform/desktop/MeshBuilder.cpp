@@ -298,17 +298,20 @@ static std::vector<MeshPart> Board() {
     return {frame.Finish(), face.Finish()};
 }
 
+// The crowd's slope in columns: its fog is worked out at the vertices, so a piece must stay
+// under PitchMarkings::kPiece across at the levels' sizes (240 x 24 x 16: 12 x 13 units).
+static constexpr int kCrowdColumns = 20;
+
+// Only what stands above the ground (y = 0): nothing is drawn where the ground hides it.
 static std::vector<MeshPart> Stands() {
     MeshBuilder concrete;
     concrete.SetColor({0.55f, 0.56f, 0.6f, 1});
     concrete.part.style.tinted = false;
-    Vec3 a{-0.5f, -0.5f, -0.5f}, b{0.5f, -0.5f, -0.5f}, c{0.5f, 0.5f, 0.5f}, d{-0.5f, 0.5f, 0.5f};
-    Vec3 e{0.5f, -0.5f, 0.5f}, f{-0.5f, -0.5f, 0.5f};
-    concrete.Quad(f, e, c, d, {0, 0, 1});  // back
+    concrete.Quad({-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0.5f, 0.5f}, {-0.5f, 0.5f, 0.5f}, {0, 0, 1});  // back
     for (int side = 0; side < 2; side++) {
         float x = side ? 0.5f : -0.5f;
         Vec3 n{side ? 1.0f : -1.0f, 0, 0};
-        uint32_t i0 = concrete.Vertex({x, -0.5f, -0.5f}, n), i1 = concrete.Vertex({x, -0.5f, 0.5f}, n), i2 = concrete.Vertex({x, 0.5f, 0.5f}, n);
+        uint32_t i0 = concrete.Vertex({x, 0, 0}, n), i1 = concrete.Vertex({x, 0, 0.5f}, n), i2 = concrete.Vertex({x, 0.5f, 0.5f}, n);
         concrete.Triangle(i0, i1, i2);
     }
     concrete.Box({0, 0.48f, 0.46f}, {1, 0.04f, 0.08f});  // the top rim
@@ -318,11 +321,18 @@ static std::vector<MeshPart> Stands() {
     crowd.part.style.tileX = 16;
     crowd.part.style.tileY = 8;
     crowd.SetColor(kWhite);
+    // the slope from (y, z) = (-0.5, -0.5), v = 0, to (0.46, 0.42), v = 1, from where it leaves the ground
     Vec3 n = Vec3{0, 1, -1}.Normalized();
-    uint32_t i0 = crowd.Vertex(a, n, 0, 0), i1 = crowd.Vertex(b, n, 1, 0), i2 = crowd.Vertex({0.5f, 0.46f, 0.42f}, n, 1, 1),
-             i3 = crowd.Vertex({-0.5f, 0.46f, 0.42f}, n, 0, 1);
-    crowd.Triangle(i0, i1, i2);
-    crowd.Triangle(i0, i2, i3);
+    const float v0 = 0.5f / 0.96f, z0 = -0.5f + 0.92f * v0;
+    for (int k = 0; k <= kCrowdColumns; k++) {
+        float u = static_cast<float>(k) / kCrowdColumns, x = u - 0.5f;
+        crowd.Vertex({x, 0, z0}, n, u, v0);
+        crowd.Vertex({x, 0.46f, 0.42f}, n, u, 1);
+    }
+    for (uint32_t k = 0; k < kCrowdColumns; k++) {
+        crowd.Triangle(2 * k, 2 * k + 2, 2 * k + 3);
+        crowd.Triangle(2 * k, 2 * k + 3, 2 * k + 1);
+    }
     return {concrete.Finish(), crowd.Finish()};
 }
 
@@ -394,8 +404,7 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
 std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int level) {
     if (level < 1 || level > 2) return {};
     bool tiny = level == 2;
-    // a sphere's coarse version is round enough for the smallest sizes too
-    if (name == "sphere") return tiny ? std::vector<MeshPart>{} : std::vector<MeshPart>{Primitive([](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, 2); })};
+    if (name == "sphere") return {Primitive([tiny](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, tiny ? 2 : 3); })};
     if (name == "capsule") return {Primitive([tiny](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, tiny ? 6 : 8, tiny ? 2 : 3); })};
     if (name == "cylinder") return {Primitive([tiny](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, tiny ? 6 : 10, true); })};
     if (name == "head") return tiny ? Head(8, 4) : Head(10, 5);
@@ -406,6 +415,13 @@ std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int leve
         return {b.Finish()};
     }
     return {};
+}
+
+// A sphere's faces lie closer to it than a capsule's or a cylinder's rings: its coarse versions
+// serve larger sizes (the coarse one at most 0.67 pixels inside the sphere, the tiny one 0.78).
+float MeshBuilder::CoarseBelow(const std::string& name, int level) {
+    float pixels = name == "sphere" ? 48 : 24;
+    return level == 2 ? pixels / 2 : pixels;
 }
 
 Vec3 MeshBuilder::Across(const std::string& name) {
@@ -449,7 +465,7 @@ bool MeshBuilder::BuildAll(std::vector<BuiltMesh>& out, std::string& error) {
                 }
             }
         }
-        out.push_back({name, std::move(parts), std::move(coarse), std::move(tiny), Across(name)});
+        out.push_back({name, std::move(parts), std::move(coarse), std::move(tiny), Across(name), CoarseBelow(name, 1), CoarseBelow(name, 2)});
     }
     return true;
 }
@@ -468,6 +484,14 @@ bool ValidatePart(const MeshPart& p, std::string& error) {
     for (uint32_t i : p.indices) {
         if (i >= p.vertices.size()) {
             error = "index " + std::to_string(i) + " past the " + std::to_string(p.vertices.size()) + " vertices";
+            return false;
+        }
+    }
+    // the renderer takes a triangle's colour from one of its corners
+    for (const MeshVertex& v : p.vertices) {
+        const MeshVertex& f = p.vertices[0];
+        if (v.r != f.r || v.g != f.g || v.b != f.b || v.a != f.a) {
+            error = "its vertices are not all of one colour";
             return false;
         }
     }

@@ -16,6 +16,7 @@
 // geometry.
 static const char* kMeshVs = R"(
 #define LIT_AT_VERTEX (LOOK == 0 || LOOK == 1 || LOOK == 3 || LOOK == 4 || LOOK == 7 || LOOK == 10)
+#define VERTEX_FOG (LOOK == 1 || LOOK == 4 || LOOK == 10)
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -39,17 +40,23 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec2 vUv;
-// the pitch is flat, each of its cells of one colour: its light and colour need no interpolating
-#if LOOK == 1 || LOOK == 10
+// A part is of one colour (ValidatePart), a shadow or particle quad too: the colour needs no
+// interpolating, which spares the rasteriser's setup four values a triangle. The pitch is flat,
+// each of its cells of one colour: its light needs none either.
 flat out vec4 vColor;
+#if LOOK == 1 || LOOK == 10
 flat out vec3 vLight;
 out vec2 vField;
+#elif LOOK == 4
+// the crowd's slope is flat: its light needs no interpolating
+flat out vec3 vLight;
+#else
+out vec3 vLight;
+#endif
+#if VERTEX_FOG
 out float vFog;
 uniform float uFogStart;
 uniform float uFogEnd;
-#else
-out vec4 vColor;
-out vec3 vLight;
 #endif
 flat out vec4 vParams;
 #if LOOK == 10
@@ -98,9 +105,13 @@ void main() {
     vLight = vec3(1.0);
 #endif
     vLocal = aPos;
+#if LOOK == 4
+    vUv = aUv * aParams.xy;  // the texture's repeats
+#else
     vUv = aUv;
+#endif
     vColor = aUseTint > 0.5 ? vec4(aTint.rgb, aTint.a * aColor.a) : aColor;
-#if LOOK == 1 || LOOK == 10
+#if VERTEX_FOG
     vFog = (uFogEnd - length(vWorld - uCamPos)) / max(uFogEnd - uFogStart, 1e-3);
 #endif
 #if LOOK == 1
@@ -116,22 +127,26 @@ void main() {
 )";
 
 static const char* kMeshFs = R"(
+#define VERTEX_FOG (LOOK == 1 || LOOK == 4 || LOOK == 10)
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec2 vUv;
-#if LOOK == 1 || LOOK == 10
 flat in vec4 vColor;
+#if LOOK == 1 || LOOK == 10
 flat in vec3 vLight;
 in vec2 vField;
-in float vFog;
 #if LOOK == 10
 in vec2 vAt;
 flat in vec2 vHalf;
 #endif
+#elif LOOK == 4
+flat in vec3 vLight;
 #else
-in vec4 vColor;
 in vec3 vLight;
+#endif
+#if VERTEX_FOG
+in float vFog;
 #endif
 flat in vec4 vParams;
 out vec4 fragColor;
@@ -228,7 +243,7 @@ void main() {
     alpha *= 1.0 - clamp(min(f.x, f.y) - 0.2, 0.0, 1.0);
     if (alpha < 0.02) discard;
 #elif LOOK == 4
-    color = texture(uTexture, vUv * vParams.xy).rgb * base.rgb;
+    color = texture(uTexture, vUv).rgb * base.rgb;
 #elif LOOK == 5
     if (vParams.x >= 0.0) {
         float z = clamp(vLocal.z, 0.0, 1.0);
@@ -279,9 +294,9 @@ void main() {
 #else
     color *= vLight;
 #endif
-#if FOG && (LOOK == 1 || LOOK == 10)
-    // the pitch's pieces are under PitchMarkings::kPiece across: the fog is worked out at their
-    // vertices (a distance per pixel cost more than the rest of a grass pixel)
+#if FOG && VERTEX_FOG
+    // the pitch's and the crowd's pieces are under PitchMarkings::kPiece across: the fog is worked
+    // out at their vertices (a distance per pixel cost more than the rest of a grass pixel)
     color = mix(uFogColor, color, clamp(vFog, 0.0, 1.0));
 #elif FOG
     float fogDistance = length(vWorld - uCamPos);
@@ -296,12 +311,13 @@ void main() {
 static constexpr float kEdgePixels = 3, kEdgeReach = 6;
 
 // The sky is a grid over the screen, coloured at its corners: a smooth gradient needs no work per
-// pixel but the horizon's edge. Drawn last, at the far plane, where nothing else drew.
+// pixel. Drawn last, at the far plane, where nothing else drew, and only above the horizon (cut
+// there by a clip distance): below it the clear colour is the ground's haze, and the ground may
+// leave its depth unwritten.
 static constexpr int kSkyColumns = 6, kSkyRows = 16;
 
 static const char* kSkyVs = R"(
 out vec3 vColor;
-out float vRayY;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
@@ -323,11 +339,11 @@ void main() {
     float highest = uForward.y + max(sx.x, sx.y) + max(sy.x, sy.y);
     if (highest < 0.0) {
         vColor = vec3(0.0);
-        vRayY = 0.0;
+        gl_ClipDistance[0] = -1.0;
         gl_Position = vec4(0.0, 0.0, 2.0, 1.0);
         return;
     }
-    vRayY = ray.y;
+    gl_ClipDistance[0] = ray.y;  // linear across the screen, as the view's rays are
     ray = normalize(ray);
     float t = clamp(ray.y, 0.0, 1.0);
     vec3 c = mix(uHorizon, uZenith, pow(t, 0.6));
@@ -341,12 +357,8 @@ static constexpr float kBelowHorizon = 0.92f;  // of the horizon's colour, the h
 
 static const char* kSkyFs = R"(
 in vec3 vColor;
-in float vRayY;
 out vec4 fragColor;
-uniform vec3 uHorizon;
-void main() {
-    fragColor = vec4(vRayY < 0.0 ? uHorizon * BELOW_HORIZON : vColor, 1.0);
-}
+void main() { fragColor = vec4(vColor, 1.0); }
 )";
 
 // The kept layer copied into a frame, colour and depth exactly as they are (a float depth
@@ -490,8 +502,7 @@ bool SceneRenderer::Init(std::string& error) {
             if (!programs[look][fog].Build(vs.c_str(), fs.c_str(), error)) return false;
         }
     }
-    std::string skyFs = "#define BELOW_HORIZON " + std::to_string(kBelowHorizon) + "\n" + kSkyFs;
-    if (!skyProgram.Build(kSkyVs, skyFs.c_str(), error)) return false;
+    if (!skyProgram.Build(kSkyVs, kSkyFs, error)) return false;
     for (int depth = 0; depth < 2; depth++) {
         std::string fs = "#define DEPTH " + std::to_string(depth) + "\n" + kCopyFs;
         if (!copyPrograms[depth].Build(kCopyVs, fs.c_str(), error)) return false;
@@ -505,7 +516,11 @@ bool SceneRenderer::Init(std::string& error) {
     glBindVertexArray(0);
     textures["crowd"] = RepeatingTexture(256, 128, CrowdPixels(256, 128));
     ballPattern = PatternTexture();
-    if (!meshes.Init(textures, error)) return false;
+    glGenBuffers(1, &instanceVbo);
+    // With a base instance a draw names where its copies start in the instance buffer, so each
+    // part's vertex array reads that buffer as set once, not set again before every draw.
+    baseInstance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
+    if (!meshes.Init(textures, baseInstance ? instanceVbo : 0, error)) return false;
     glGenVertexArrays(1, &skyVao);
     glGenVertexArrays(1, &dynVao);
     glBindVertexArray(dynVao);
@@ -513,7 +528,6 @@ bool SceneRenderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
     MeshLibrary::SetVertexLayout();
     glBindVertexArray(0);
-    glGenBuffers(1, &instanceVbo);
     return true;
 }
 
@@ -574,10 +588,11 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
     float distance = (pose.position - cameraPosition).Length();
     // the coarse versions differ from the fine one by under a pixel where the mesh is that thin
     // on screen
-    Vec3 w = meshes.Across(mr.mesh);
+    const MeshLibrary::Sizing& size = meshes.SizingOf(mr.mesh);
+    const Vec3& w = size.across;
     float across = std::max({std::fabs(s.x) * w.x, std::fabs(s.y) * w.y, std::fabs(s.z) * w.z}) * pixelsPerUnit;
     float far = std::max(distance, 1e-3f);
-    int level = across < kTinyBelowPixels * far ? 2 : across < kCoarseBelowPixels * far ? 1 : 0;
+    int level = across < size.tinyBelow * far ? 2 : across < size.coarseBelow * far ? 1 : 0;
     const std::vector<GpuPart>* parts = meshes.Find(mr.mesh, level);
     if (!parts) {
         if (warned.insert(mr.mesh).second) game.log.Info("render: no mesh '" + mr.mesh + "'; drawn as a magenta box");
@@ -698,8 +713,10 @@ void SceneRenderer::DrawSky(Game& game, const Entity& cam, float aspect) {
     glUniform2i(skyProgram.Uniform("uGrid"), kSkyColumns, kSkyRows);
     glDepthMask(GL_FALSE);
     SetCulling(0);
+    glEnable(GL_CLIP_DISTANCE0);
     glBindVertexArray(skyVao);
     glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
+    glDisable(GL_CLIP_DISTANCE0);
     drawCalls++;
 }
 
@@ -712,6 +729,15 @@ void SceneRenderer::SetCulling(int mode) {
         glFrontFace(mode == 1 ? GL_CW : GL_CCW);
     }
     culling = mode;
+}
+
+// Set only when it changes: a uniform set anew makes the rasteriser take in the program's
+// uniforms again for the next draw.
+void SceneRenderer::SetDoubleSided(GlProgram& prog, bool doubleSided) {
+    int& set = doubleSidedSet[&prog - &programs[0][0]];
+    if (set == (doubleSided ? 1 : 0)) return;
+    glUniform1i(prog.Uniform("uDoubleSided"), doubleSided ? 1 : 0);
+    set = doubleSided ? 1 : 0;
 }
 
 GlProgram& SceneRenderer::Use(Look look, bool fogged) {
@@ -757,28 +783,34 @@ static float Lowest(const GpuPart& p, const DrawInstance& d) {
            std::min(r[2] * p.low.z, r[2] * p.high.z);
 }
 
-// The ground is drawn after the parts that stand on it, although its nearest point is under the
+// The ground is drawn after the other opaque parts, although its nearest point is under the
 // camera: the depth test then skips its pixels under the figures, the wall and the goal instead
-// of shading them and drawing over them. The parts that reach below it (the stands, sunk into it)
-// are drawn after it, so that what is underground fails the depth test too. The ground draws with
-// a strict depth test (DrawField), so a part lying on it still wins a tie as when it came first.
+// of shading them and drawing over them, and it still covers what of them lies below it (a
+// board's lower half, a boot dipping into it), being nearer there. It draws with a strict depth
+// test (DrawField), so a part lying on it still wins a tie as when it came first.
 void SceneRenderer::OrderAroundGround(std::vector<Group>& groups) {
     if (!groundFound) return;
-    groupRanks.clear();
-    for (size_t g = 0; g < groups.size(); g++) {
-        int rank = groups[g].part->style.ground ? 1 : 0;
-        for (const Item* it : groupMembers[g]) {
-            if (rank == 0 && Lowest(*it->part, it->instance) < ground - 1e-3f) rank = 2;
-        }
-        groupRanks.push_back(rank);
+    size_t end = groups.size();
+    for (size_t g = end; g-- > 0;) {
+        if (groups[g].part->style.ground) std::rotate(groups.begin() + g, groups.begin() + g + 1, groups.begin() + end--);
     }
-    orderedGroups.clear();
-    for (int rank = 0; rank < 3; rank++) {
-        for (size_t g = 0; g < groups.size(); g++) {
-            if (groupRanks[g] == rank) orderedGroups.push_back(groups[g]);
-        }
+}
+
+// Whether anything drawn after the frame's ground reaches below it, where the ground's depth
+// must hide it: a see-through part, a shadow or a particle. Where nothing does, the ground writes
+// no depth (a depth write costs a pixel more than a plain colour): it is the last opaque part,
+// and the sky draws only above the horizon, where the ground never shows while the camera is
+// above it.
+bool SceneRenderer::ReachesBelowGroundAfterIt() const {
+    if (!groundFound) return false;
+    const float below = ground - 1e-3f;
+    for (const Item& it : see) {
+        if (Lowest(*it.part, it.instance) < below) return true;
     }
-    groups.swap(orderedGroups);
+    for (const MeshVertex& v : dynamic) {
+        if (v.py < below) return true;
+    }
+    return false;
 }
 
 // Back to front, one after another; neighbours of the same part share a draw, which keeps
@@ -804,14 +836,24 @@ void SceneRenderer::DrawGroup(const Group& g) {
     }
     GlProgram& prog = Use(p.style.look, g.fogged);
     SetCulling(p.style.doubleSided ? 0 : g.mirrored ? 2 : 1);
-    glUniform1i(prog.Uniform("uDoubleSided"), p.style.doubleSided ? 1 : 0);
+    SetDoubleSided(prog, p.style.doubleSided);
     if (p.texture) glBindTexture(GL_TEXTURE_2D, p.texture);
     glBindVertexArray(p.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
-    if (p.style.ground) glDepthFunc(GL_LESS);
-    glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
-    if (p.style.ground) glDepthFunc(GL_LEQUAL);
+    if (p.style.ground) {
+        glDepthFunc(GL_LESS);
+        glDepthMask(groundDepth ? GL_TRUE : GL_FALSE);
+    }
+    if (baseInstance) {
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count), static_cast<GLuint>(g.first));
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
+        glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+    }
+    if (p.style.ground) {
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+    }
     drawCalls++;
     triangles += static_cast<long>(p.count / 3) * static_cast<long>(g.count);
 }
@@ -819,12 +861,14 @@ void SceneRenderer::DrawGroup(const Group& g) {
 // A pitch: its grass, then its markings' strips over it, which draw the grass under a line as
 // its cell does. They are pulled a little toward the camera, so the grass they lie on never
 // hides them; being opaque and writing depth, they cover what lies within that pull of the
-// ground the same whether it was drawn before them or after.
+// ground the same whether it was drawn before them or after. Both test strictly: a part drawn
+// before them wins a tie as it does when drawn after them over the kept layer. The grass writes
+// its depth only when something drawn after the ground needs it (groundDepth).
 void SceneRenderer::DrawField(const Group& g) {
     const GpuPart& p = *g.part;
     auto draw = [&](Look look, const FieldMesh& m) {
         GlProgram& prog = Use(look, g.fogged);
-        glUniform1i(prog.Uniform("uDoubleSided"), 0);
+        SetDoubleSided(prog, false);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
@@ -833,13 +877,17 @@ void SceneRenderer::DrawField(const Group& g) {
         triangles += static_cast<long>(m.count / 3) * static_cast<long>(g.count);
     };
     SetCulling(p.style.doubleSided ? 0 : g.mirrored ? 2 : 1);
-    if (p.style.ground) glDepthFunc(GL_LESS);
+    if (p.style.ground) {
+        glDepthFunc(GL_LESS);
+        glDepthMask(groundDepth ? GL_TRUE : GL_FALSE);
+    }
     draw(p.style.look, g.field->grass);
-    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-1, -2);
     draw(Look::Markings, g.field->lines);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthFunc(GL_LEQUAL);
 }
 
 void SceneRenderer::PushQuad(const Vec3& c, const Vec3& du, const Vec3& dv, const Color& col, float shape) {
@@ -1202,6 +1250,7 @@ void SceneRenderer::Draw(Game& game, const TileMask* left) {
         glUniform1i(prog.Uniform("uTexture"), 0);
         glUniform1i(prog.Uniform("uPattern"), 1);
         glUniform2f(prog.Uniform("uHalfView"), width * 0.5f, height * 0.5f);
+        doubleSidedSet[k] = -1;
     }
     current = nullptr;
     culling = -1;
@@ -1215,6 +1264,8 @@ void SceneRenderer::Draw(Game& game, const TileMask* left) {
     GroupSeeThrough();
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(DrawInstance)), instances.data(), GL_STREAM_DRAW);
+    // a ground in the kept layer writes its depth: the frame's own parts are drawn over it later
+    groundDepth = layer != LayerUse::None || ReachesBelowGroundAfterIt();
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);

@@ -144,6 +144,7 @@ private:
     void MarkItems(TileMask& drawn, const std::vector<Item>& items) const;
     void GroupOpaque(std::vector<Item>& items, std::vector<Group>& groups);
     void OrderAroundGround(std::vector<Group>& groups);
+    bool ReachesBelowGroundAfterIt() const;
     void GroupSeeThrough();
     void DrawGroup(const Group& g);
     void DrawField(const Group& g);
@@ -154,10 +155,12 @@ private:
     static constexpr int kLooks = 11;
 
     GlProgram& Use(Look look, bool fogged);
+    void SetDoubleSided(GlProgram& prog, bool doubleSided);  // prog: one of programs
     void SetCulling(int mode);
 
     MeshLibrary meshes;
     GlProgram programs[kLooks][2];  // per Look, without and with fog
+    int doubleSidedSet[kLooks * 2] = {};  // each program's uDoubleSided; -1 unknown
     GlProgram* current = nullptr;
     int culling = -1;  // unknown
     GlProgram skyProgram, copyPrograms[2];  // the layer's colour; colour and depth
@@ -166,14 +169,13 @@ private:
     GLuint skyVao = 0;
     GLuint dynVao = 0, dynVbo = 0;
     GLuint instanceVbo = 0;
+    bool baseInstance = false;  // draws start their copies anywhere in instanceVbo
     std::map<std::string, GLuint> textures;  // by the names parts give
     GLuint ballPattern = 0;  // the ball's panels (BallPattern), a cube map on texture unit 1
     std::list<Field> fields;  // kept in place: items and groups point at them
     std::vector<Item> opaque, see, layerItems;
     std::vector<Group> opaqueGroups, seeGroups, layerGroups;
     std::vector<std::vector<const Item*>> groupMembers;
-    std::vector<int> groupRanks;
-    std::vector<Group> orderedGroups;
     std::vector<DrawInstance> instances;
     std::vector<Blob> blobs;
     std::vector<Particle> particles;
@@ -181,11 +183,11 @@ private:
     std::set<std::string> warned;
     Vec3 cameraPosition;
     Quat cameraRotation;
-    static constexpr float kCoarseBelowPixels = 24, kTinyBelowPixels = 12;  // across (MeshBuilder::Across)
     float pixelsPerUnit = 1;  // on screen, of a length one unit away across the view
     float stepShare = 0;  // of the physics step the clock has run past the last one
     float ground = 0;
     bool groundFound = false;
+    bool groundDepth = true;       // the ground writes its depth this frame
     size_t shadowVerts = 0;
     int drawCalls = 0;
     long triangles = 0;

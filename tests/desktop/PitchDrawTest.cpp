@@ -1,10 +1,13 @@
 // The pitch as drawn: its lines white where the field has them and the grass between them green,
 // from cameras near and far; the stripes light and dark in turn; no gap between its pieces; and
 // drawn after the parts standing on it, still hidden by them and still seen through see-through
-// ones, while it hides what is sunk below it.
+// ones, while it hides what is sunk below it. The sky only above the horizon, the ground up to
+// its far edge; the stands on the ground, their crowd fading into the fog by its distance.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "DesktopFixture.h"
 #include "platform/Projection.h"
@@ -143,10 +146,12 @@ TEST_F(PitchDrawTest, PartsOnTheGroundHideItAndSeeThroughOnesShowIt) {
     Start("[" + ShotCamera({0, 3, -34}, {8, 0, 0}) + ", " + LevelPitch() +
           R"(, { "name": "Upright", "position": [0, 1, -20], "scale": [1.6, 2, 1.6], "mesh": { "mesh": "box", "material": "Red" } },
               { "name": "SeeThrough", "position": [3, 1, -20], "scale": [1.6, 2, 1.6], "mesh": { "mesh": "box", "material": "Glass" } },
-              { "name": "Sunk", "position": [-3, 0, -20], "scale": [1.6, 4, 1.6], "mesh": { "mesh": "cylinder", "material": "Shirt" } }])");
+              { "name": "Sunk", "position": [-3, 0, -20], "scale": [1.6, 4, 1.6], "mesh": { "mesh": "cylinder", "material": "Shirt" } },
+              { "name": "SunkGlass", "position": [0, 0, -29], "scale": [1.2, 1, 1.2], "mesh": { "mesh": "box", "material": "Glass" } }])");
     Draw();
     Save("pitch_parts");
-    // (the sunk part is of another mesh: a draw of its own, drawn after the ground)
+    // (the sunk part is of another mesh: a draw of its own, drawn before the ground, which covers
+    // it where it is nearer; the see-through one is drawn after the ground, and needs its depth)
     Vec2 s;
     ASSERT_TRUE(OnScreen({0, 1, -21}, s));
     EXPECT_TRUE(LooksLike(AtPoint(s), {0.9f, 0.1f, 0.1f, 1})) << "the upright part, over the ground drawn after it";
@@ -160,4 +165,75 @@ TEST_F(PitchDrawTest, PartsOnTheGroundHideItAndSeeThroughOnesShowIt) {
     // the sunk part's face below the ground shows where the ground in front of it is
     ASSERT_TRUE(OnScreen({-3, -1.5f, -21}, s));
     EXPECT_TRUE(AtPoint(s).Green()) << "the ground hides what is below it";
+    // the see-through part lightens the grass seen through it above the ground, not below it
+    Vec2 through, under, beside;
+    ASSERT_TRUE(OnScreen({0, 0.3f, -29.6f}, through));
+    ASSERT_TRUE(OnScreen({0, -0.3f, -29.6f}, under));
+    ASSERT_TRUE(OnScreen({1, 0, -29}, beside));
+    Rgb grass = AtPoint(beside), below = AtPoint(under);
+    EXPECT_GT(AtPoint(through).Diff(grass), 60) << "the see-through part above the ground";
+    EXPECT_TRUE(below.Green() && below.Diff(grass) < 30) << "the ground hides the see-through part below it: " << below.r << "," << below.g << ","
+                                                          << below.b;
+}
+
+TEST_F(PitchDrawTest, TheSkyShowsOnlyAboveTheHorizonAndTheGroundUpToItsFarEdge) {
+    // low, looking down the field: its far end (with the apron, at z = -282) lies a few pixels
+    // under the horizon, in the sky's cells that cross it
+    Start("[" + ShotCamera({0, 3, -60}, {2, 180, 0}) + ", " + LevelPitch() + "]");
+    Draw();
+    Save("pitch_horizon");
+    int ground = 0, sky = 0;
+    for (float x = -60; x <= 60; x += 6) {
+        Vec2 far, horizon;
+        if (!OnScreen({x, 0, -279}, far)) continue;
+        ASSERT_TRUE(OnScreen({x * 50, 3, -60 - 10000}, horizon, 0));
+        ASSERT_GT(far.y - horizon.y, 2) << "the far end shows under the horizon";
+        Rgb g = AtPoint(far), up = At(static_cast<int>(far.x), static_cast<int>(horizon.y) - 3);
+        EXPECT_TRUE(g.Green()) << "the ground near its far end at x " << x << ": " << g.r << "," << g.g << "," << g.b;
+        EXPECT_TRUE(up.b > up.r + 25 && up.b > up.g) << "the sky over the horizon at x " << x << ": " << up.r << "," << up.g << "," << up.b;
+        ground += g.Green();
+        sky++;
+    }
+    EXPECT_GE(ground, 5);
+    EXPECT_GE(sky, 5);
+}
+
+TEST_F(PitchDrawTest, TheStandsStandOnTheGroundAndTheirCrowdFadesIntoTheFogByItsDistance) {
+    // a long stand behind the goal, seen along its length from near one end
+    const std::string entities = "[" + ShotCamera({105, 6, 5}, {0, -80, 0}) + ", " + LevelPitch() +
+                                 R"(, { "name": "Stands", "position": [0, 0, 30], "scale": [600, 24, 16], "mesh": { "mesh": "stands" } }])";
+    const Color fog{0.62f, 0.75f, 0.9f, 1};
+    Start(entities, R"({ "fog": false })");
+    Draw();
+    std::vector<uint8_t> clear = pixels;
+    Start(entities, R"({ "fog": true, "fogStart": 160, "fogEnd": 420, "fogColor": [0.62, 0.75, 0.9, 1] })");
+    Draw();
+    Save("stands_fog");
+    const Vec3 camera{105, 6, 5};
+    // the crowd's slope rises from (y, z) = (0, 30) to (11, 36.7); its middle
+    int partly = 0;
+    for (float x = 95; x >= -290; x -= 10) {
+        Vec3 p{x, 5.5f, 33.2f};
+        Vec2 s;
+        if (!OnScreen(p, s)) continue;
+        float f = std::clamp((420 - (p - camera).Length()) / 260, 0.0f, 1.0f);
+        const uint8_t* c = &clear[(static_cast<size_t>(s.y) * width + static_cast<size_t>(s.x)) * 4];
+        Rgb seen = AtPoint(s);
+        const int got[3] = {seen.r, seen.g, seen.b};
+        const float fc[3] = {fog.r, fog.g, fog.b};
+        for (int k = 0; k < 3; k++) {
+            float want = fc[k] * 255 * (1 - f) + c[k] * f;
+            EXPECT_NEAR(got[k], want, 4) << "channel " << k << " of the crowd at x " << x << " (fog " << f << ")";
+        }
+        partly += f > 0.1f && f < 0.95f;
+    }
+    EXPECT_GE(partly, 4) << "crowd seen partly fogged";
+    // the crowd right above its foot, the ground right under it on screen
+    Vec2 foot, base;
+    ASSERT_TRUE(OnScreen({0, 0.6f, 30.05f}, foot));
+    ASSERT_TRUE(OnScreen({0, 0, 29.67f}, base));
+    ASSERT_GT(base.y - foot.y, 3);
+    Rgb crowd = AtPoint(foot), front = At(static_cast<int>(base.x), static_cast<int>(base.y) + 3);
+    EXPECT_FALSE(crowd.Green() || crowd.b > crowd.r + 25) << "the crowd at the foot of the stand: " << crowd.r << "," << crowd.g << "," << crowd.b;
+    EXPECT_TRUE(front.Green()) << "the ground in front of it: " << front.r << "," << front.g << "," << front.b;
 }
