@@ -22,6 +22,12 @@
 #include <string>
 
 #include <nlohmann/json.hpp>
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#else
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#endif
 
 #include "platform/Game.h"
 #include "tools/Bot.h"
@@ -152,6 +158,14 @@ double ProcessCpuSeconds() {
     return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
 
+// Times a thread of the process gave up the processor to wait (llvmpipe's rasteriser threads
+// sleep between the scenes a frame is split into, and the drawing thread waits for them).
+long ProcessWaits() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_nvcsw;
+}
+
 double ThreadCpuSeconds() {
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
@@ -175,7 +189,8 @@ enum class Frames {
 
 // drawCalls counts the scene's and the UI's; cpuMs is the processor time of every thread (the
 // rasterizer's too) per frame, which a loaded machine disturbs less than the wall clock. The
-// game's tick between frames is left out of both (its own time is tickMs). layerRedraws is the
+// game's tick between frames is left out of both (its own time is tickMs); waits counts the
+// times a thread went to sleep a frame (the rasteriser threads once for each scene). layerRedraws is the
 // share of frames that drew the kept layer again, layerParts and frameParts the opaque parts in
 // it and drawn each frame, copied the share of the layer copied into a frame, left the share of
 // the tiles left as the frame before drew them (neither copied nor drawn), uiQuads the UI's quads
@@ -213,6 +228,9 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
     long redraws0 = scene.LayerRedraws();
     double ticks = 0, parts = 0, layerParts = 0, copied = 0, left = 0, uiQuads = 0, uiDrawn = 0, uiDraws = 0;
     double cpu0 = ProcessCpuSeconds();
+    long waits0 = ProcessWaits();
+    // under callgrind with --instr-atstart=no only the timed frames run instrumented (much faster)
+    CALLGRIND_START_INSTRUMENTATION;
     for (auto _ : state) {
         state.PauseTiming();
         double t0 = ThreadCpuSeconds();
@@ -228,8 +246,10 @@ void DrawFrames(benchmark::State& state, BenchDesktop& b, const std::string& nam
         uiDrawn += static_cast<double>(b.renderer->Ui().QuadsDrawn());
         uiDraws += b.renderer->Ui().DrawCalls();
     }
+    CALLGRIND_STOP_INSTRUMENTATION;
     double n = std::max<double>(1, static_cast<double>(state.iterations()));
     state.counters["cpuMs"] = (ProcessCpuSeconds() - cpu0 - ticks) * 1e3 / n;
+    state.counters["waits"] = static_cast<double>(ProcessWaits() - waits0) / n;
     state.counters["tickMs"] = ticks * 1e3 / n;
     state.counters["drawCalls"] = scene.DrawCalls() + b.renderer->Ui().DrawCalls();
     state.counters["sceneDraws"] = scene.DrawCalls();

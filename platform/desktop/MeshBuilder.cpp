@@ -404,8 +404,7 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
 std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int level) {
     if (level < 1 || level > 2) return {};
     bool tiny = level == 2;
-    // a sphere's coarse version is round enough for the smallest sizes too
-    if (name == "sphere") return tiny ? std::vector<MeshPart>{} : std::vector<MeshPart>{Primitive([](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, 2); })};
+    if (name == "sphere") return {Primitive([tiny](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, tiny ? 2 : 3); })};
     if (name == "capsule") return {Primitive([tiny](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, tiny ? 6 : 8, tiny ? 2 : 3); })};
     if (name == "cylinder") return {Primitive([tiny](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, tiny ? 6 : 10, true); })};
     if (name == "head") return tiny ? Head(8, 4) : Head(10, 5);
@@ -416,6 +415,13 @@ std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int leve
         return {b.Finish()};
     }
     return {};
+}
+
+// A sphere's faces lie closer to it than a capsule's or a cylinder's rings: its coarse versions
+// serve larger sizes (the coarse one at most 0.67 pixels inside the sphere, the tiny one 0.78).
+float MeshBuilder::CoarseBelow(const std::string& name, int level) {
+    float pixels = name == "sphere" ? 48 : 24;
+    return level == 2 ? pixels / 2 : pixels;
 }
 
 Vec3 MeshBuilder::Across(const std::string& name) {
@@ -459,7 +465,7 @@ bool MeshBuilder::BuildAll(std::vector<BuiltMesh>& out, std::string& error) {
                 }
             }
         }
-        out.push_back({name, std::move(parts), std::move(coarse), std::move(tiny), Across(name)});
+        out.push_back({name, std::move(parts), std::move(coarse), std::move(tiny), Across(name), CoarseBelow(name, 1), CoarseBelow(name, 2)});
     }
     return true;
 }
@@ -478,6 +484,14 @@ bool ValidatePart(const MeshPart& p, std::string& error) {
     for (uint32_t i : p.indices) {
         if (i >= p.vertices.size()) {
             error = "index " + std::to_string(i) + " past the " + std::to_string(p.vertices.size()) + " vertices";
+            return false;
+        }
+    }
+    // the renderer takes a triangle's colour from one of its corners
+    for (const MeshVertex& v : p.vertices) {
+        const MeshVertex& f = p.vertices[0];
+        if (v.r != f.r || v.g != f.g || v.b != f.b || v.a != f.a) {
+            error = "its vertices are not all of one colour";
             return false;
         }
     }

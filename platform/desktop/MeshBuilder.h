@@ -77,8 +77,9 @@ struct MeshPart {
 
 // The textures the renderer makes, by name.
 const std::vector<std::string>& TextureNames();
-// Whether a part is drawable as described: indices within the vertices, and the look's needs met
-// (its parameters, its texture, see-through where it blends). False with what is wrong.
+// Whether a part is drawable as described: indices within the vertices, its vertices of one
+// colour, and the look's needs met (its parameters, its texture, see-through where it blends).
+// False with what is wrong.
 bool ValidatePart(const MeshPart& p, std::string& error);
 
 class MeshBuilder {
@@ -86,9 +87,11 @@ public:
     // The parts of a named mesh; empty for an unknown name.
     static std::vector<MeshPart> Build(const std::string& name);
     // Fewer triangles for the same mesh where it shows small on screen: level 1 where it is under
-    // 24 pixels across, 2 under 12 (its silhouette then differs from the fine one's by under a
-    // pixel); empty when the mesh has no version that coarse.
+    // CoarseBelow(name, 1) pixels across, 2 under CoarseBelow(name, 2) (its silhouette then
+    // differs from the fine one's by under a pixel); empty when the mesh has no version that
+    // coarse.
     static std::vector<MeshPart> BuildCoarse(const std::string& name, int level = 1);
+    static float CoarseBelow(const std::string& name, int level);
     // Which of the entity's scales make a mesh's width across, where its coarse versions are
     // judged: a capsule or cylinder is as fine as it is thick, whatever its length.
     static Vec3 Across(const std::string& name);
@@ -98,6 +101,7 @@ public:
         std::string name;
         std::vector<MeshPart> parts, coarse, tiny;  // tiny: the coarse version of level 2
         Vec3 across;
+        float coarseBelow, tinyBelow;  // CoarseBelow of levels 1 and 2
     };
     static bool BuildAll(std::vector<BuiltMesh>& out, std::string& error);
 

@@ -64,14 +64,15 @@ void MeshLibrary::SetPlainInstance() {
     glVertexAttrib1f(12, 0);
 }
 
-bool MeshLibrary::Init(const std::map<std::string, GLuint>& textures, std::string& error) {
+bool MeshLibrary::Init(const std::map<std::string, GLuint>& textures, GLuint instances, std::string& error) {
+    instanceBuffer = instances;
     std::vector<MeshBuilder::BuiltMesh> built;
     if (!MeshBuilder::BuildAll(built, error)) return false;
     for (const MeshBuilder::BuiltMesh& m : built) {
         if (!Upload(m.name, m.parts, textures, meshes[m.name], error)) return false;
         if (!m.coarse.empty() && !Upload(m.name, m.coarse, textures, coarseMeshes[0][m.name], error)) return false;
         if (!m.tiny.empty() && !Upload(m.name, m.tiny, textures, coarseMeshes[1][m.name], error)) return false;
-        across[m.name] = m.across;
+        sizing[m.name] = {m.across, m.coarseBelow, m.tinyBelow};
     }
     glBindVertexArray(0);
     return true;
@@ -89,6 +90,11 @@ bool MeshLibrary::Upload(const std::string& name, const std::vector<MeshPart>& s
             p.high = {std::max(p.high.x, v.px), std::max(p.high.y, v.py), std::max(p.high.z, v.pz)};
         }
         p.style = m.style;
+        if (!m.vertices.empty()) {
+            const MeshVertex& v = m.vertices[0];
+            const float color[4] = {v.r, v.g, v.b, v.a};
+            std::copy(color, color + 4, p.color);
+        }
         if (!m.style.texture.empty()) {
             auto t = textures.find(m.style.texture);
             if (t == textures.end()) {
@@ -106,6 +112,10 @@ bool MeshLibrary::Upload(const std::string& name, const std::vector<MeshPart>& s
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, p.ibo);
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
         SetVertexLayout();
+        if (instanceBuffer) {
+            glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+            SetInstanceLayout(0);
+        }
         parts.push_back(p);
     }
     return true;
@@ -120,7 +130,8 @@ const std::vector<GpuPart>* MeshLibrary::Find(const std::string& name, int level
     return it == meshes.end() ? nullptr : &it->second;
 }
 
-Vec3 MeshLibrary::Across(const std::string& name) const {
-    auto it = across.find(name);
-    return it == across.end() ? Vec3{1, 1, 1} : it->second;
+const MeshLibrary::Sizing& MeshLibrary::SizingOf(const std::string& name) const {
+    static const Sizing unknown;
+    auto it = sizing.find(name);
+    return it == sizing.end() ? unknown : it->second;
 }

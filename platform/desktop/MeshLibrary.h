@@ -18,16 +18,18 @@ struct GpuPart {
     Vec3 low, high;   // the box around its vertices
     PartStyle style;
     GLuint texture = 0;  // the style's texture, or none
+    float color[4] = {1, 1, 1, 1};  // its vertices' one colour (ValidatePart)
 };
 
 // What one drawn copy of a part needs: its model matrix (the top three rows), the inverse
-// transpose for its normals (three columns), its colour and its shader parameters.
+// transpose for its normals (three columns), its colour (the part's own, or the tint with the
+// part's alpha: the vertices' colour is then not read) and its shader parameters.
 struct DrawInstance {
     float row[3][4];
     float normal[3][3];
     float color[4];
     float params[4];
-    float useColor;  // 1: the colour replaces the vertices' (their alpha still applies)
+    float useColor;  // 1: the part is tinted (read by the pitch's looks, whose vertices carry their colours)
 };
 
 class MeshLibrary {
@@ -37,14 +39,21 @@ public:
     MeshLibrary(const MeshLibrary&) = delete;
     MeshLibrary& operator=(const MeshLibrary&) = delete;
 
-    // textures: the renderer's textures by name, for the parts that sample one. False with the
-    // fault of a mesh that fails ValidatePart.
-    bool Init(const std::map<std::string, GLuint>& textures, std::string& error);
+    // textures: the renderer's textures by name, for the parts that sample one. instances: the
+    // buffer every part's vertex array reads its instances from, from its start (the draws give
+    // a base instance), or 0 to set it before each draw. False with the fault of a mesh that
+    // fails ValidatePart.
+    bool Init(const std::map<std::string, GLuint>& textures, GLuint instances, std::string& error);
     // Null for a name MeshBuilder does not know. level: its coarse version of that level
     // (MeshBuilder::BuildCoarse), or the finest coarser one it has, or the fine one.
     const std::vector<GpuPart>* Find(const std::string& name, int level = 0) const;
-    // MeshBuilder::Across of the mesh; (1, 1, 1) for a name it does not know.
-    Vec3 Across(const std::string& name) const;
+    // Where a mesh's coarse versions draw: MeshBuilder::Across and CoarseBelow of the mesh;
+    // (1, 1, 1) and no coarse version for a name it does not know.
+    struct Sizing {
+        Vec3 across{1, 1, 1};
+        float coarseBelow = 0, tinyBelow = 0;  // pixels across
+    };
+    const Sizing& SizingOf(const std::string& name) const;
 
     // Vertex layout of MeshVertex on the bound VAO and VBO.
     static void SetVertexLayout();
@@ -58,6 +67,8 @@ private:
     bool Upload(const std::string& name, const std::vector<MeshPart>& source, const std::map<std::string, GLuint>& textures,
                 std::vector<GpuPart>& parts, std::string& error);
 
+    GLuint instanceBuffer = 0;
+
     std::map<std::string, std::vector<GpuPart>> meshes, coarseMeshes[2];  // coarse levels 1 and 2
-    std::map<std::string, Vec3> across;
+    std::map<std::string, Sizing> sizing;
 };

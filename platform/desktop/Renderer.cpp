@@ -58,8 +58,10 @@ void Renderer::Draw(Game& game) {
         }
     }
     ui.Plan(left);
+    bool over = scene.Whole() && scene.KeepsLayer();
+    if (over) ui.PrepareLayer(fbo);
     scene.Draw(game, &left);
-    if (scene.Whole() && scene.KeepsLayer()) ui.DrawOver(fbo);
+    if (over) ui.DrawOver();
     else ui.Draw();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

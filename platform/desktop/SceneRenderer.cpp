@@ -40,17 +40,17 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vLocal;
 out vec2 vUv;
-// the pitch is flat, each of its cells of one colour: its light and colour need no interpolating
-#if LOOK == 1 || LOOK == 10
+// A part is of one colour (ValidatePart), a shadow or particle quad too: the colour needs no
+// interpolating, which spares the rasteriser's setup four values a triangle. The pitch is flat,
+// each of its cells of one colour: its light needs none either.
 flat out vec4 vColor;
+#if LOOK == 1 || LOOK == 10
 flat out vec3 vLight;
 out vec2 vField;
 #elif LOOK == 4
-// the crowd's slope is flat, of one colour
-flat out vec4 vColor;
+// the crowd's slope is flat: its light needs no interpolating
 flat out vec3 vLight;
 #else
-out vec4 vColor;
 out vec3 vLight;
 #endif
 #if VERTEX_FOG
@@ -110,7 +110,12 @@ void main() {
 #else
     vUv = aUv;
 #endif
+#if LOOK == 1 || LOOK == 8 || LOOK == 9
+    // the pitch's cells and the renderer's own quads carry their colours in their vertices
     vColor = aUseTint > 0.5 ? vec4(aTint.rgb, aTint.a * aColor.a) : aColor;
+#else
+    vColor = aTint;  // the part's one colour, or its tint (DrawInstance::color)
+#endif
 #if VERTEX_FOG
     vFog = (uFogEnd - length(vWorld - uCamPos)) / max(uFogEnd - uFogStart, 1e-3);
 #endif
@@ -132,8 +137,8 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vLocal;
 in vec2 vUv;
-#if LOOK == 1 || LOOK == 10
 flat in vec4 vColor;
+#if LOOK == 1 || LOOK == 10
 flat in vec3 vLight;
 in vec2 vField;
 #if LOOK == 10
@@ -141,10 +146,8 @@ in vec2 vAt;
 flat in vec2 vHalf;
 #endif
 #elif LOOK == 4
-flat in vec4 vColor;
 flat in vec3 vLight;
 #else
-in vec4 vColor;
 in vec3 vLight;
 #endif
 #if VERTEX_FOG
@@ -520,7 +523,11 @@ bool SceneRenderer::Init(std::string& error) {
     glBindVertexArray(0);
     textures["crowd"] = RepeatingTexture(256, 128, CrowdPixels(256, 128));
     ballPattern = PatternTexture();
-    if (!meshes.Init(textures, error)) return false;
+    glGenBuffers(1, &instanceVbo);
+    // With a base instance a draw names where its copies start in the instance buffer, so each
+    // part's vertex array reads that buffer as set once, not set again before every draw.
+    baseInstance = epoxy_gl_version() >= 42 || epoxy_has_gl_extension("GL_ARB_base_instance");
+    if (!meshes.Init(textures, baseInstance ? instanceVbo : 0, error)) return false;
     glGenVertexArrays(1, &skyVao);
     glGenVertexArrays(1, &dynVao);
     glBindVertexArray(dynVao);
@@ -528,7 +535,6 @@ bool SceneRenderer::Init(std::string& error) {
     glBindBuffer(GL_ARRAY_BUFFER, dynVbo);
     MeshLibrary::SetVertexLayout();
     glBindVertexArray(0);
-    glGenBuffers(1, &instanceVbo);
     return true;
 }
 
@@ -589,10 +595,11 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
     float distance = (pose.position - cameraPosition).Length();
     // the coarse versions differ from the fine one by under a pixel where the mesh is that thin
     // on screen
-    Vec3 w = meshes.Across(mr.mesh);
+    const MeshLibrary::Sizing& size = meshes.SizingOf(mr.mesh);
+    const Vec3& w = size.across;
     float across = std::max({std::fabs(s.x) * w.x, std::fabs(s.y) * w.y, std::fabs(s.z) * w.z}) * pixelsPerUnit;
     float far = std::max(distance, 1e-3f);
-    int level = across < kTinyBelowPixels * far ? 2 : across < kCoarseBelowPixels * far ? 1 : 0;
+    int level = across < size.tinyBelow * far ? 2 : across < size.coarseBelow * far ? 1 : 0;
     const std::vector<GpuPart>* parts = meshes.Find(mr.mesh, level);
     if (!parts) {
         if (warned.insert(mr.mesh).second) game.log.Info("render: no mesh '" + mr.mesh + "'; drawn as a magenta box");
@@ -652,10 +659,11 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
             for (int r = 0; r < 3; r++) d.normal[c][r] = nm[c * 3 + r];
         }
         bool colored = useTint && st.tinted;
-        d.color[0] = tint.r;
-        d.color[1] = tint.g;
-        d.color[2] = tint.b;
-        d.color[3] = tint.a;
+        const float* own = p.color;
+        d.color[0] = colored ? tint.r : own[0];
+        d.color[1] = colored ? tint.g : own[1];
+        d.color[2] = colored ? tint.b : own[2];
+        d.color[3] = colored ? tint.a * own[3] : own[3];
         for (int k = 0; k < 4; k++) d.params[k] = params[k];
         d.useColor = colored ? 1.0f : 0.0f;
         bool clear = st.transparent || (colored && tint.a < 0.999f);
@@ -729,6 +737,15 @@ void SceneRenderer::SetCulling(int mode) {
         glFrontFace(mode == 1 ? GL_CW : GL_CCW);
     }
     culling = mode;
+}
+
+// Set only when it changes: a uniform set anew makes the rasteriser take in the program's
+// uniforms again for the next draw.
+void SceneRenderer::SetDoubleSided(GlProgram& prog, bool doubleSided) {
+    int& set = doubleSidedSet[&prog - &programs[0][0]];
+    if (set == (doubleSided ? 1 : 0)) return;
+    glUniform1i(prog.Uniform("uDoubleSided"), doubleSided ? 1 : 0);
+    set = doubleSided ? 1 : 0;
 }
 
 GlProgram& SceneRenderer::Use(Look look, bool fogged) {
@@ -827,16 +844,20 @@ void SceneRenderer::DrawGroup(const Group& g) {
     }
     GlProgram& prog = Use(p.style.look, g.fogged);
     SetCulling(p.style.doubleSided ? 0 : g.mirrored ? 2 : 1);
-    glUniform1i(prog.Uniform("uDoubleSided"), p.style.doubleSided ? 1 : 0);
+    SetDoubleSided(prog, p.style.doubleSided);
     if (p.texture) glBindTexture(GL_TEXTURE_2D, p.texture);
     glBindVertexArray(p.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
     if (p.style.ground) {
         glDepthFunc(GL_LESS);
         glDepthMask(groundDepth ? GL_TRUE : GL_FALSE);
     }
-    glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+    if (baseInstance) {
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count), static_cast<GLuint>(g.first));
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+        MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
+        glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+    }
     if (p.style.ground) {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -855,7 +876,7 @@ void SceneRenderer::DrawField(const Group& g) {
     const GpuPart& p = *g.part;
     auto draw = [&](Look look, const FieldMesh& m) {
         GlProgram& prog = Use(look, g.fogged);
-        glUniform1i(prog.Uniform("uDoubleSided"), 0);
+        SetDoubleSided(prog, false);
         glBindVertexArray(m.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
         MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
@@ -1237,6 +1258,7 @@ void SceneRenderer::Draw(Game& game, const TileMask* left) {
         glUniform1i(prog.Uniform("uTexture"), 0);
         glUniform1i(prog.Uniform("uPattern"), 1);
         glUniform2f(prog.Uniform("uHalfView"), width * 0.5f, height * 0.5f);
+        doubleSidedSet[k] = -1;
     }
     current = nullptr;
     culling = -1;

@@ -155,10 +155,12 @@ private:
     static constexpr int kLooks = 11;
 
     GlProgram& Use(Look look, bool fogged);
+    void SetDoubleSided(GlProgram& prog, bool doubleSided);  // prog: one of programs
     void SetCulling(int mode);
 
     MeshLibrary meshes;
     GlProgram programs[kLooks][2];  // per Look, without and with fog
+    int doubleSidedSet[kLooks * 2] = {};  // each program's uDoubleSided; -1 unknown
     GlProgram* current = nullptr;
     int culling = -1;  // unknown
     GlProgram skyProgram, copyPrograms[2];  // the layer's colour; colour and depth
@@ -167,6 +169,7 @@ private:
     GLuint skyVao = 0;
     GLuint dynVao = 0, dynVbo = 0;
     GLuint instanceVbo = 0;
+    bool baseInstance = false;  // draws start their copies anywhere in instanceVbo
     std::map<std::string, GLuint> textures;  // by the names parts give
     GLuint ballPattern = 0;  // the ball's panels (BallPattern), a cube map on texture unit 1
     std::list<Field> fields;  // kept in place: items and groups point at them
@@ -180,7 +183,6 @@ private:
     std::set<std::string> warned;
     Vec3 cameraPosition;
     Quat cameraRotation;
-    static constexpr float kCoarseBelowPixels = 24, kTinyBelowPixels = 12;  // across (MeshBuilder::Across)
     float pixelsPerUnit = 1;  // on screen, of a length one unit away across the view
     float stepShare = 0;  // of the physics step the clock has run past the last one
     float ground = 0;

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-void TileMask::Reset(int w, int h) {
+void TileMask::Reset(int w, int h, int t) {
     width = w;
     height = h;
-    columns = (w + kTile - 1) / kTile;
-    rows = (h + kTile - 1) / kTile;
+    tile = std::max(1, t);
+    columns = (w + tile - 1) / tile;
+    rows = (h + tile - 1) / tile;
     all = false;
     tiles.assign(static_cast<size_t>(columns) * rows, 0);
 }
@@ -17,10 +18,10 @@ bool TileMask::Range(float x0, float y0, float x1, float y1, int& c0, int& r0, i
     // whole pixels, one more on every side
     float lx = std::min(x0, x1) - 1, hx = std::max(x0, x1) + 1, ly = std::min(y0, y1) - 1, hy = std::max(y0, y1) + 1;
     if (hx < 0 || hy < 0 || lx >= width || ly >= height) return false;
-    c0 = static_cast<int>(std::max(0.0f, lx)) / kTile;
-    c1 = static_cast<int>(std::min(hx, width - 1.0f)) / kTile;
-    r0 = static_cast<int>(std::max(0.0f, ly)) / kTile;
-    r1 = static_cast<int>(std::min(hy, height - 1.0f)) / kTile;
+    c0 = static_cast<int>(std::max(0.0f, lx)) / tile;
+    c1 = static_cast<int>(std::min(hx, width - 1.0f)) / tile;
+    r0 = static_cast<int>(std::max(0.0f, ly)) / tile;
+    r1 = static_cast<int>(std::min(hy, height - 1.0f)) / tile;
     return true;
 }
 
@@ -64,7 +65,7 @@ void TileMask::Boxes(std::vector<Box>& out, uint8_t any, uint8_t none) const {
             }
             int end = c;
             while (end < columns && in(r, end)) end++;
-            Box b{c * kTile, r * kTile, std::min(end * kTile, width), std::min((r + 1) * kTile, height)};
+            Box b{c * tile, r * tile, std::min(end * tile, width), std::min((r + 1) * tile, height)};
             // the same run in the row below grows upward instead
             bool joined = false;
             for (size_t i = 0; i < rowStart && !joined; i++) {

@@ -9,15 +9,15 @@
 
 class TileMask {
 public:
-    static constexpr int kTile = 32;  // pixels a side
+    static constexpr int kTile = 32;  // pixels a side, unless Reset says otherwise
     // what was drawn into a tile
     static constexpr uint8_t kColour = 1, kDepth = 2;
     struct Box {
         int x0, y0, x1, y1;  // pixels x0 <= x < x1, y0 <= y < y1
     };
 
-    // A framebuffer of this size with nothing marked.
-    void Reset(int width, int height);
+    // A framebuffer of this size with nothing marked, in tiles of tile pixels a side.
+    void Reset(int width, int height, int tile = kTile);
     void MarkAll() { all = true; }
     // Every tile that the box touches, with a pixel's margin; a box with a NaN marks everything.
     void Mark(float x0, float y0, float x1, float y1, uint8_t what = kColour | kDepth);
@@ -28,6 +28,7 @@ public:
     int Height() const { return height; }
     int Columns() const { return columns; }
     int Rows() const { return rows; }
+    int Tile() const { return tile; }
     bool All() const { return all; }
     // What a tile holds (everything after MarkAll), and a tile's marks set to these.
     uint8_t At(int column, int row) const { return all ? kColour | kDepth : tiles[static_cast<size_t>(row * columns + column)]; }
@@ -39,7 +40,7 @@ public:
     float MarkedShare() const;
 
 private:
-    int width = 0, height = 0, columns = 0, rows = 0;
+    int width = 0, height = 0, columns = 0, rows = 0, tile = kTile;
     bool all = false;
     std::vector<uint8_t> tiles;  // by row, then column
 };

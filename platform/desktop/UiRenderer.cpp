@@ -246,6 +246,7 @@ static float SweepOf(float fill) {
 
 UiRenderer::~UiRenderer() {
     if (layerFbo) glDeleteFramebuffers(1, &layerFbo);
+    if (layerTarget) glDeleteRenderbuffers(1, &layerTarget);
     if (layerTexture) glDeleteTextures(1, &layerTexture);
     if (layerVbo) glDeleteBuffers(1, &layerVbo);
     if (layerVao) glDeleteVertexArrays(1, &layerVao);
@@ -851,11 +852,14 @@ void UiRenderer::Emit() {
 
 // The UI kept drawn in a layer of its own, premultiplied (drawn over transparent black with the
 // frame's blending), for frames whose scenery is drawn whole: where its quads changed it is cleared
-// and drawn again, and one blended draw lays it over the frame's tiles that quads touch. Blending
-// the layer over the frame rounds differently from blending each quad into it: at most a level or
-// two. Worth it only if the UI stands mostly still; otherwise the UI is drawn into the frame.
-void UiRenderer::DrawOver(GLuint target) {
-    composited = false;
+// and drawn again before the scenery, and one blended draw lays it over the frame where quads lie.
+// Blending the layer over the frame rounds differently from blending each quad into it: at most a
+// level or two. Worth it only if the UI stands mostly still; otherwise the UI is drawn into the
+// frame. The layer is drawn into before the frame is: binding another framebuffer ends llvmpipe's
+// piece of work on the frame, and so does laying over it a texture that the work of the same
+// frame (or any piece of work llvmpipe still holds) drew into.
+void UiRenderer::PrepareLayer(GLuint target) {
+    layerPlanned = false;
     size_t touched = 0, changed = 0;
     for (size_t t = 0; t < same.size(); t++) {
         bool quads = frame.tileStart[t + 1] > frame.tileStart[t];
@@ -864,13 +868,14 @@ void UiRenderer::DrawOver(GLuint target) {
     }
     bool held = layerHeld && layerWidth == width && layerHeight == height;
     layerHeld = false;
-    if (touched == 0 || changed * 2 > touched) {
-        PlanUnder(nullptr);
-        Emit();
-        return;
-    }
+    if (touched == 0 || changed * 2 > touched) return;
+    layerPlanned = true;
+    // drawn into a renderbuffer and copied into the texture laid over the frame: llvmpipe takes a
+    // texture that a piece of work it holds drew into as still being drawn, and ends the frame's
+    // work before it lays it over (it holds finished pieces of work for a long time)
     if (!layerFbo) {
         glGenFramebuffers(1, &layerFbo);
+        glGenRenderbuffers(1, &layerTarget);
         glGenTextures(1, &layerTexture);
     }
     if (layerWidth != width || layerHeight != height) {
@@ -878,8 +883,10 @@ void UiRenderer::DrawOver(GLuint target) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glBindRenderbuffer(GL_RENDERBUFFER, layerTarget);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTexture, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layerTarget);
         layerWidth = width;
         layerHeight = height;
     }
@@ -898,6 +905,8 @@ void UiRenderer::DrawOver(GLuint target) {
     }
     // binding another framebuffer ends the rasteriser's work on this one: only when it changes
     if (!open.empty()) {
+        GLfloat clearColor[4];
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, clearColor);
         glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
         glViewport(0, 0, width, height);
         glClearColor(0, 0, 0, 0);
@@ -911,20 +920,33 @@ void UiRenderer::DrawOver(GLuint target) {
         marked = nullptr;
         Emit();
         marked = marks;
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, layerTexture);
+        for (const TileMask::Box& b : open) glCopyTexSubImage2D(GL_TEXTURE_2D, 0, b.x0, b.y0, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
         glBindFramebuffer(GL_FRAMEBUFFER, target);
+        glClearColor(clearColor[0], clearColor[1], clearColor[2], clearColor[3]);
     }
+    layerDrawCalls = static_cast<int>(calls.size());
+    layerQuadsDrawn = ordered.size() / 6;
+}
 
-    // over every tile a quad touches
-    glViewport(0, 0, width, height);
-    drawCalls = static_cast<int>(calls.size());
-    quadsDrawn = ordered.size() / 6;
-    corners.clear();
-    openTiles.Reset(width, height);
-    for (int r = 0; r < openTiles.Rows(); r++) {
-        for (int c = 0; c < openTiles.Columns(); c++) {
-            if (Touched(c, r)) openTiles.Set(c, r, TileMask::kColour);
-        }
+void UiRenderer::DrawOver() {
+    composited = false;
+    if (!layerPlanned) {
+        PlanUnder(nullptr);
+        Emit();
+        return;
     }
+    layerPlanned = false;
+    // over the pixels some quad may touch, in small cells: elsewhere the layer is transparent,
+    // and laying a transparent premultiplied texel over the frame leaves its pixel as it is
+    glViewport(0, 0, width, height);
+    drawCalls = layerDrawCalls;
+    quadsDrawn = layerQuadsDrawn;
+    corners.clear();
+    const float h = static_cast<float>(height);
+    openTiles.Reset(width, height, kLayerCell);
+    for (const Quad& q : frame.quads) openTiles.Mark(q.x0, h - q.y1, q.x1, h - q.y0, TileMask::kColour);
     openTiles.Boxes(open);
     for (const TileMask::Box& b : open) {
         const float x0 = static_cast<float>(b.x0), y0 = static_cast<float>(b.y0), x1 = static_cast<float>(b.x1), y1 = static_cast<float>(b.y1);
@@ -947,7 +969,6 @@ void UiRenderer::DrawOver(GLuint target) {
     glBindVertexArray(0);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDisable(GL_BLEND);
-    const float h = static_cast<float>(height);
     if (marked) for (const Quad& q : frame.quads) marked->Mark(q.x0, h - q.y1, q.x1, h - q.y0, TileMask::kColour);
     layerHeld = true;
     composited = true;

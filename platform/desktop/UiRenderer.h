@@ -44,10 +44,12 @@ public:
     static constexpr int kMostDraws = 16;
     // Draws the planned quads into the bound framebuffer.
     void Draw();
-    // Instead of Draw, for a frame whose scenery was drawn whole into target: the UI from a layer
-    // of its own, drawn again only where its quads changed, laid over target in one draw (or, if
-    // most of the UI changed, drawn into target as Draw does).
-    void DrawOver(GLuint target);
+    // Instead of Draw, for a frame whose scenery is drawn whole into target: the UI from a layer
+    // of its own, drawn again (by PrepareLayer, before the scenery, leaving target bound) only
+    // where its quads changed, and laid over target in one draw by DrawOver, after the scenery
+    // (or, if most of the UI changed, drawn into target as Draw does).
+    void PrepareLayer(GLuint target);
+    void DrawOver();
     bool Composited() const { return composited; }  // the last frame, from the layer
     // All three: every quad drawn.
     void Draw(Game& game, int width, int height);
@@ -137,10 +139,14 @@ private:
     FrameQuads frame, last;  // this frame's quads (six vertices each), and the last frame's
     std::vector<uint8_t> same;  // by tile: 0 (the quads differ), kSameQuads or kBothEmpty
     static constexpr uint8_t kSameQuads = 1, kBothEmpty = 2;
+    static constexpr int kLayerCell = 8;  // pixels a side of the cells the layer is laid over in
     GlProgram layerProgram;
-    GLuint layerFbo = 0, layerTexture = 0, layerVao = 0, layerVbo = 0;
+    GLuint layerFbo = 0, layerTarget = 0, layerTexture = 0, layerVao = 0, layerVbo = 0;
     int layerWidth = 0, layerHeight = 0;
     bool layerHeld = false;  // the layer holds the last frame's quads
+    bool layerPlanned = false;  // by PrepareLayer: this frame lays the UI over from the layer
+    int layerDrawCalls = 0;  // of PrepareLayer
+    size_t layerQuadsDrawn = 0;
     bool composited = false;
     std::vector<float> corners;
     size_t spanStart = 0;  // the first quad of the span being made

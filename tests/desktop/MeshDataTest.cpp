@@ -75,6 +75,11 @@ TEST(MeshDataTest, APartThatItsLookCannotDrawIsRefused) {
     add("the renderer's own shadow look", Look::Shadow, [](MeshPart& p) { p.style.transparent = true; }, "not a mesh's");
     add("an index past the vertices", Look::Lit, [](MeshPart& p) { p.indices[2] = 7; }, "index 7");
     add("half a triangle", Look::Lit, [](MeshPart& p) { p.indices.pop_back(); }, "whole triangles");
+    add("a corner of another colour", Look::Lit, [](MeshPart& p) { p.vertices[1].g = 0.5f; }, "one colour");
+    add("a corner of another alpha", Look::Net, [](MeshPart& p) {
+        p.style.transparent = true;
+        p.vertices[2].a = 0.5f;
+    }, "one colour");
     for (const Case& c : cases) {
         std::string error;
         EXPECT_FALSE(ValidatePart(c.part, error)) << c.what;
@@ -87,19 +92,20 @@ TEST(MeshDataTest, APartThatItsLookCannotDrawIsRefused) {
 // The sphere and the ball, in each version: a closed surface (every edge joins two faces, wound
 // the same way, so no crack lets the background through), every vertex on the sphere with its
 // normal pointing out, and no face further inside it than its version allows: the fine one as
-// round as before, the coarse ones within about a pixel where they are drawn at their largest
-// (24 and 12 pixels across).
+// round as before, the coarse ones within a pixel where they are drawn at their largest
+// (MeshBuilder::CoarseBelow pixels across).
 TEST(MeshDataTest, RoundMeshesAreClosedAndHugTheirSphere) {
     struct Case {
         const char* mesh;
         int level;
-        float worstGap;  // of a face inside the sphere, as a share of the radius
+        float worstGap;  // of a face inside the sphere, as a share of the radius; coarse: a pixel
     };
     const Case cases[] = {
-        {"sphere", 0, 0.022f}, {"sphere", 1, 1.0f / 12},
-        {"ball", 0, 0.012f},   {"ball", 1, 1.0f / 12},   {"ball", 2, 1.0f / 6},
+        {"sphere", 0, 0.022f}, {"sphere", 1, 0}, {"sphere", 2, 0},
+        {"ball", 0, 0.012f},   {"ball", 1, 0},   {"ball", 2, 0},
     };
-    for (const Case& c : cases) {
+    for (Case c : cases) {
+        if (c.level > 0) c.worstGap = 1 / (MeshBuilder::CoarseBelow(c.mesh, c.level) / 2);
         std::vector<MeshPart> parts = c.level == 0 ? MeshBuilder::Build(c.mesh) : MeshBuilder::BuildCoarse(c.mesh, c.level);
         ASSERT_EQ(parts.size(), 1u) << c.mesh << " " << c.level;
         const MeshPart& p = parts[0];

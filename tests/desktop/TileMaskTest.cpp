@@ -35,29 +35,32 @@ TEST(TileMaskTest, BoxesHoldEveryMarkedPixelOnceAndNoUnmarkedTile) {
         {"wholly outside", 90, 70, {{-30, -30, -5, -5}, {95, 10, 120, 20}}, false},
         {"not a number", 90, 70, {{NAN, 0, 10, 10}}, true},
     };
-    for (const Marks& c : cases) {
-        TileMask mask;
-        mask.Reset(c.width, c.height);
-        for (const auto& b : c.boxes) mask.Mark(b[0], b[1], b[2], b[3]);
-        EXPECT_EQ(mask.All(), c.all) << c.what;
-        std::vector<TileMask::Box> boxes;
-        mask.Boxes(boxes);
-        for (int y = 0; y < c.height; y++) {
-            for (int x = 0; x < c.width; x++) {
-                bool marked = c.all;
-                // a pixel inside a mark, or in a tile that one touches
-                bool tileMarked = c.all;
-                for (const auto& b : c.boxes) {
-                    float x0 = std::fmin(b[0], b[2]), x1 = std::fmax(b[0], b[2]), y0 = std::fmin(b[1], b[3]), y1 = std::fmax(b[1], b[3]);
-                    marked = marked || (x >= x0 && x < x1 && y >= y0 && y < y1);
-                    int tx = x / TileMask::kTile * TileMask::kTile, ty = y / TileMask::kTile * TileMask::kTile;
-                    tileMarked = tileMarked || (tx + TileMask::kTile > x0 - 1 && tx <= x1 + 1 && ty + TileMask::kTile > y0 - 1 && ty <= y1 + 1);
-                }
-                int holding = Holding(boxes, x, y);
-                if (holding > 1 || (marked && holding != 1) || (!tileMarked && holding != 0)) {
-                    ADD_FAILURE() << c.what << ": pixel " << x << "," << y << " is in " << holding << " boxes, marked " << marked
-                                  << ", its tile marked " << tileMarked;
-                    return;
+    // the kept layer's tiles, and the small cells the UI's layer is laid over in
+    for (int tile : {TileMask::kTile, 8, 5}) {
+        for (const Marks& c : cases) {
+            TileMask mask;
+            mask.Reset(c.width, c.height, tile);
+            for (const auto& b : c.boxes) mask.Mark(b[0], b[1], b[2], b[3]);
+            EXPECT_EQ(mask.All(), c.all) << c.what << ", tiles of " << tile;
+            std::vector<TileMask::Box> boxes;
+            mask.Boxes(boxes);
+            for (int y = 0; y < c.height; y++) {
+                for (int x = 0; x < c.width; x++) {
+                    bool marked = c.all;
+                    // a pixel inside a mark, or in a tile that one touches
+                    bool tileMarked = c.all;
+                    for (const auto& b : c.boxes) {
+                        float x0 = std::fmin(b[0], b[2]), x1 = std::fmax(b[0], b[2]), y0 = std::fmin(b[1], b[3]), y1 = std::fmax(b[1], b[3]);
+                        marked = marked || (x >= x0 && x < x1 && y >= y0 && y < y1);
+                        int tx = x / tile * tile, ty = y / tile * tile;
+                        tileMarked = tileMarked || (tx + tile > x0 - 1 && tx <= x1 + 1 && ty + tile > y0 - 1 && ty <= y1 + 1);
+                    }
+                    int holding = Holding(boxes, x, y);
+                    if (holding > 1 || (marked && holding != 1) || (!tileMarked && holding != 0)) {
+                        ADD_FAILURE() << c.what << ", tiles of " << tile << ": pixel " << x << "," << y << " is in " << holding << " boxes, marked " << marked
+                                      << ", its tile marked " << tileMarked;
+                        return;
+                    }
                 }
             }
         }
