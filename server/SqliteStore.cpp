@@ -13,7 +13,7 @@ namespace {
 // One prepared statement, reset on scope exit. Values are always bound, never spliced.
 class Q {
 public:
-    Q(sqlite3* db, std::map<const char*, sqlite3_stmt*>& cache, const char* sql) : db(db) {
+    Q(sqlite3* db, std::map<const char*, sqlite3_stmt*>& cache, const char* sql) {
         sqlite3_stmt*& slot = cache[sql];
         if (!slot) sqlite3_prepare_v2(db, sql, -1, &slot, nullptr);
         st = slot;
@@ -48,7 +48,6 @@ public:
     double ColReal(int c) { return sqlite3_column_double(st, c); }
 
 private:
-    sqlite3* db;
     sqlite3_stmt* st = nullptr;
 };
 

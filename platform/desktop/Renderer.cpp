@@ -8,6 +8,7 @@
 
 Renderer::~Renderer() {
     if (fbo) glDeleteFramebuffers(1, &fbo);
+    if (overFbo) glDeleteFramebuffers(1, &overFbo);
     if (colorTexture) glDeleteTextures(1, &colorTexture);
     if (depthBuffer) glDeleteRenderbuffers(1, &depthBuffer);
 }
@@ -25,11 +26,14 @@ void Renderer::Resize(int w, int h) {
     height = h;
     if (!fbo) {
         glGenFramebuffers(1, &fbo);
+        glGenFramebuffers(1, &overFbo);
         glGenTextures(1, &colorTexture);
         glGenRenderbuffers(1, &depthBuffer);
     }
     glBindTexture(GL_TEXTURE_2D, colorTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    // blue first (the unsized format takes the order of the pixels given), as llvmpipe's fast
+    // path for laying a texture over a framebuffer wants it
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glBindRenderbuffer(GL_RENDERBUFFER, depthBuffer);
@@ -37,6 +41,8 @@ void Renderer::Resize(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depthBuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, overFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colorTexture, 0);
 }
 
 void Renderer::Draw(Game& game) {
@@ -61,7 +67,7 @@ void Renderer::Draw(Game& game) {
     bool over = scene.Whole() && scene.KeepsLayer();
     if (over) ui.PrepareLayer(fbo);
     scene.Draw(game, &left);
-    if (over) ui.DrawOver();
+    if (over) ui.DrawOver(overFbo);
     else ui.Draw();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

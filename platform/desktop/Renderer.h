@@ -48,5 +48,6 @@ private:
     TileMask drawn;  // of the framebuffer, drawn into over the scene's kept layer
     TileMask left;   // of the framebuffer, left as the last frame drew it
     GLuint fbo = 0, colorTexture = 0, depthBuffer = 0;
+    GLuint overFbo = 0;  // the colour alone, for the UI laid over the frame
     int width = 0, height = 0;
 };

@@ -600,8 +600,9 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
     const Vec3& w = size.across;
     float across = std::max({std::fabs(s.x) * w.x, std::fabs(s.y) * w.y, std::fabs(s.z) * w.z}) * pixelsPerUnit;
     float far = std::max(distance, 1e-3f);
-    int level = across < size.tinyBelow * far ? 2 : across < size.coarseBelow * far ? 1 : 0;
-    const std::vector<GpuPart>* parts = meshes.Find(mr.mesh, level);
+    int level = 0;
+    while (level < MeshBuilder::kCoarseLevels && across < size.below[level] * far) level++;
+    const std::vector<GpuPart>* parts = size.versions[level];
     if (!parts) {
         if (warned.insert(mr.mesh).second) game.log.Info("render: no mesh '" + mr.mesh + "'; drawn as a magenta box");
         parts = meshes.Find("box");

@@ -223,18 +223,37 @@ static std::vector<uint8_t> IconField(int shape) {
     return px;
 }
 
-// The kept UI layer laid over the frame, premultiplied, over boxes given in pixels.
+// The kept UI layer laid over the frame, premultiplied, over boxes given in pixels. Only a texture
+// read at a coordinate the rasteriser interpolates: llvmpipe then lays each box over a target
+// without depth by rows of whole pixels (its linear path), at a few instructions a pixel.
 static const char* kLayerVs = R"(
 layout(location = 0) in vec2 aPixel;
 uniform vec2 uSize;
-void main() { gl_Position = vec4(aPixel / uSize * 2.0 - 1.0, 0.0, 1.0); }
+out vec2 vUv;
+void main() {
+    vUv = aPixel / uSize;
+    gl_Position = vec4(vUv * 2.0 - 1.0, 0.0, 1.0);
+}
 )";
 
 static const char* kLayerFs = R"(
+in vec2 vUv;
 uniform sampler2D uLayer;
 out vec4 fragColor;
-void main() { fragColor = texelFetch(uLayer, ivec2(gl_FragCoord.xy), 0); }
+void main() { fragColor = texture(uLayer, vUv); }
 )";
+
+// A texture of the frame's size, blue first (the unsized format takes the order of the pixels
+// given), as llvmpipe's fast path for laying a texture over a framebuffer wants both; read texel
+// for pixel.
+static void LayerTexture(GLuint t, int width, int height) {
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
 
 // The sweep's stand-in for the clockwise angle from the top, 0 to 4 around (as the shader has it).
 static float SweepOf(float fill) {
@@ -246,7 +265,7 @@ static float SweepOf(float fill) {
 
 UiRenderer::~UiRenderer() {
     if (layerFbo) glDeleteFramebuffers(1, &layerFbo);
-    if (layerTarget) glDeleteRenderbuffers(1, &layerTarget);
+    if (layerTarget) glDeleteTextures(1, &layerTarget);
     if (layerTexture) glDeleteTextures(1, &layerTexture);
     if (layerVbo) glDeleteBuffers(1, &layerVbo);
     if (layerVao) glDeleteVertexArrays(1, &layerVao);
@@ -857,7 +876,9 @@ void UiRenderer::Emit() {
 // level or two. Worth it only if the UI stands mostly still; otherwise the UI is drawn into the
 // frame. The layer is drawn into before the frame is: binding another framebuffer ends llvmpipe's
 // piece of work on the frame, and so does laying over it a texture that the work of the same
-// frame (or any piece of work llvmpipe still holds) drew into.
+// frame (or any piece of work llvmpipe still holds) drew into. Laying it over the frame through a
+// framebuffer without depth ends the frame's piece of work too, but llvmpipe then lays it by its
+// fast path, for a fraction of what blending it pixel by pixel costs.
 void UiRenderer::PrepareLayer(GLuint target) {
     layerPlanned = false;
     size_t touched = 0, changed = 0;
@@ -870,23 +891,20 @@ void UiRenderer::PrepareLayer(GLuint target) {
     layerHeld = false;
     if (touched == 0 || changed * 2 > touched) return;
     layerPlanned = true;
-    // drawn into a renderbuffer and copied into the texture laid over the frame: llvmpipe takes a
-    // texture that a piece of work it holds drew into as still being drawn, and ends the frame's
-    // work before it lays it over (it holds finished pieces of work for a long time)
+    // drawn into a target of its own, never read, and copied into the texture laid over the frame:
+    // llvmpipe takes a texture that a piece of work it holds drew into as still being drawn, and
+    // ends the frame's work before it lays it over (it holds finished pieces of work for a long
+    // time); in the same order of colours the copy is a plain one
     if (!layerFbo) {
         glGenFramebuffers(1, &layerFbo);
-        glGenRenderbuffers(1, &layerTarget);
+        glGenTextures(1, &layerTarget);
         glGenTextures(1, &layerTexture);
     }
     if (layerWidth != width || layerHeight != height) {
-        glBindTexture(GL_TEXTURE_2D, layerTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindRenderbuffer(GL_RENDERBUFFER, layerTarget);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+        LayerTexture(layerTexture, width, height);
+        LayerTexture(layerTarget, width, height);
         glBindFramebuffer(GL_FRAMEBUFFER, layerFbo);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, layerTarget);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, layerTarget, 0);
         layerWidth = width;
         layerHeight = height;
     }
@@ -930,8 +948,9 @@ void UiRenderer::PrepareLayer(GLuint target) {
     layerQuadsDrawn = ordered.size() / 6;
 }
 
-void UiRenderer::DrawOver() {
+void UiRenderer::DrawOver(GLuint over) {
     composited = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, over);
     if (!layerPlanned) {
         PlanUnder(nullptr);
         Emit();

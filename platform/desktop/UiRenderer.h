@@ -46,10 +46,12 @@ public:
     void Draw();
     // Instead of Draw, for a frame whose scenery is drawn whole into target: the UI from a layer
     // of its own, drawn again (by PrepareLayer, before the scenery, leaving target bound) only
-    // where its quads changed, and laid over target in one draw by DrawOver, after the scenery
-    // (or, if most of the UI changed, drawn into target as Draw does).
+    // where its quads changed, and laid over the frame in one draw by DrawOver, after the scenery
+    // (or, if most of the UI changed, drawn into it as Draw does). DrawOver draws into over, a
+    // framebuffer of the same colour without depth (which the UI never needs), and leaves it bound:
+    // llvmpipe lays a texture over a framebuffer by its fast path only where there is no depth.
     void PrepareLayer(GLuint target);
-    void DrawOver();
+    void DrawOver(GLuint over);
     bool Composited() const { return composited; }  // the last frame, from the layer
     // All three: every quad drawn.
     void Draw(Game& game, int width, int height);
