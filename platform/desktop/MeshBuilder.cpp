@@ -402,9 +402,10 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
 }
 
 std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int level) {
-    if (level < 1 || level > 2) return {};
+    if (level < 1 || level > kCoarseLevels) return {};
+    if (name == "sphere") return {Primitive([level](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, 4 - level); })};
+    if (level > 2) return {};
     bool tiny = level == 2;
-    if (name == "sphere") return {Primitive([tiny](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, tiny ? 2 : 3); })};
     if (name == "capsule") return {Primitive([tiny](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, tiny ? 6 : 8, tiny ? 2 : 3); })};
     if (name == "cylinder") return {Primitive([tiny](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, tiny ? 6 : 10, true); })};
     if (name == "head") return tiny ? Head(8, 4) : Head(10, 5);
@@ -418,8 +419,11 @@ std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int leve
 }
 
 // A sphere's faces lie closer to it than a capsule's or a cylinder's rings: its coarse versions
-// serve larger sizes (the coarse one at most 0.67 pixels inside the sphere, the tiny one 0.78).
+// serve larger sizes (the coarse one at most 0.67 pixels inside the sphere, the tiny one 0.78, the
+// icosahedron 0.92). Only spheres have a third level: a four-sided capsule is as close to its
+// shape at 6 pixels across, but a figure's leg then shows through its shorts' ends in stripes.
 float MeshBuilder::CoarseBelow(const std::string& name, int level) {
+    if (level == 3) return name == "sphere" ? 9 : 0;
     float pixels = name == "sphere" ? 48 : 24;
     return level == 2 ? pixels / 2 : pixels;
 }
@@ -438,7 +442,7 @@ const std::vector<std::string>& MeshBuilder::Names() {
 bool MeshBuilder::BuildAll(std::vector<BuiltMesh>& out, std::string& error) {
     out.clear();
     for (const std::string& name : Names()) {
-        std::vector<MeshPart> parts = Build(name), coarse = BuildCoarse(name);
+        std::vector<MeshPart> parts = Build(name);
         if (parts.empty()) {
             error = "mesh '" + name + "' has no parts";
             return false;
@@ -450,22 +454,25 @@ bool MeshBuilder::BuildAll(std::vector<BuiltMesh>& out, std::string& error) {
             }
         }
         // a coarse version stands in for the fine one: the same parts, drawn the same way
-        std::vector<MeshPart> tiny = BuildCoarse(name, 2);
-        for (const std::vector<MeshPart>* version : {&coarse, &tiny}) {
-            const char* which = version == &coarse ? "coarse" : "tiny";
-            if (!version->empty() && version->size() != parts.size()) {
+        BuiltMesh built{name, std::move(parts), {}, Across(name), {}};
+        for (int level = 1; level <= kCoarseLevels; level++) {
+            std::vector<MeshPart>& version = built.coarse[level - 1];
+            version = BuildCoarse(name, level);
+            built.below[level - 1] = CoarseBelow(name, level);
+            const std::string which = "level " + std::to_string(level);
+            if (!version.empty() && version.size() != built.parts.size()) {
                 error = "mesh '" + name + "': its " + which + " version has other parts";
                 return false;
             }
-            for (size_t i = 0; i < version->size(); i++) {
-                const MeshPart& p = (*version)[i];
-                if (!ValidatePart(p, error) || p.style.look != parts[i].style.look) {
+            for (size_t i = 0; i < version.size(); i++) {
+                const MeshPart& p = version[i];
+                if (!ValidatePart(p, error) || p.style.look != built.parts[i].style.look) {
                     error = "mesh '" + name + "' " + which + " part " + std::to_string(i) + ": " + (error.empty() ? "another look" : error);
                     return false;
                 }
             }
         }
-        out.push_back({name, std::move(parts), std::move(coarse), std::move(tiny), Across(name), CoarseBelow(name, 1), CoarseBelow(name, 2)});
+        out.push_back(std::move(built));
     }
     return true;
 }

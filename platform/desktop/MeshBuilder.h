@@ -86,10 +86,11 @@ class MeshBuilder {
 public:
     // The parts of a named mesh; empty for an unknown name.
     static std::vector<MeshPart> Build(const std::string& name);
-    // Fewer triangles for the same mesh where it shows small on screen: level 1 where it is under
-    // CoarseBelow(name, 1) pixels across, 2 under CoarseBelow(name, 2) (its silhouette then
+    // Fewer triangles for the same mesh where it shows small on screen: level L (1 to
+    // kCoarseLevels) where it is under CoarseBelow(name, L) pixels across (its silhouette then
     // differs from the fine one's by under a pixel); empty when the mesh has no version that
     // coarse.
+    static constexpr int kCoarseLevels = 3;
     static std::vector<MeshPart> BuildCoarse(const std::string& name, int level = 1);
     static float CoarseBelow(const std::string& name, int level);
     // Which of the entity's scales make a mesh's width across, where its coarse versions are
@@ -99,9 +100,10 @@ public:
     // Every named mesh, each part checked with ValidatePart. False with the first fault.
     struct BuiltMesh {
         std::string name;
-        std::vector<MeshPart> parts, coarse, tiny;  // tiny: the coarse version of level 2
+        std::vector<MeshPart> parts;
+        std::vector<MeshPart> coarse[kCoarseLevels];  // of levels 1, 2, ...
         Vec3 across;
-        float coarseBelow, tinyBelow;  // CoarseBelow of levels 1 and 2
+        float below[kCoarseLevels];  // CoarseBelow of each level
     };
     static bool BuildAll(std::vector<BuiltMesh>& out, std::string& error);
 

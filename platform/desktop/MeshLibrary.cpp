@@ -5,7 +5,7 @@
 #include <cstddef>
 
 MeshLibrary::~MeshLibrary() {
-    for (auto* all : {&meshes, &coarseMeshes[0], &coarseMeshes[1]}) {
+    for (auto* all : {&meshes, &coarseMeshes[0], &coarseMeshes[1], &coarseMeshes[2]}) {
         for (auto& [name, parts] : *all) {
             for (GpuPart& p : parts) {
                 glDeleteBuffers(1, &p.vbo);
@@ -70,9 +70,14 @@ bool MeshLibrary::Init(const std::map<std::string, GLuint>& textures, GLuint ins
     if (!MeshBuilder::BuildAll(built, error)) return false;
     for (const MeshBuilder::BuiltMesh& m : built) {
         if (!Upload(m.name, m.parts, textures, meshes[m.name], error)) return false;
-        if (!m.coarse.empty() && !Upload(m.name, m.coarse, textures, coarseMeshes[0][m.name], error)) return false;
-        if (!m.tiny.empty() && !Upload(m.name, m.tiny, textures, coarseMeshes[1][m.name], error)) return false;
-        sizing[m.name] = {m.across, m.coarseBelow, m.tinyBelow};
+        Sizing& s = sizing[m.name];
+        s.across = m.across;
+        s.versions[0] = &meshes[m.name];
+        for (int l = 0; l < MeshBuilder::kCoarseLevels; l++) {
+            if (!m.coarse[l].empty() && !Upload(m.name, m.coarse[l], textures, coarseMeshes[l][m.name], error)) return false;
+            s.below[l] = m.below[l];
+            s.versions[l + 1] = m.coarse[l].empty() ? s.versions[l] : &coarseMeshes[l][m.name];
+        }
     }
     glBindVertexArray(0);
     return true;
@@ -122,7 +127,7 @@ bool MeshLibrary::Upload(const std::string& name, const std::vector<MeshPart>& s
 }
 
 const std::vector<GpuPart>* MeshLibrary::Find(const std::string& name, int level) const {
-    for (int l = std::min(level, 2); l >= 1; l--) {
+    for (int l = std::min(level, MeshBuilder::kCoarseLevels); l >= 1; l--) {
         auto c = coarseMeshes[l - 1].find(name);
         if (c != coarseMeshes[l - 1].end()) return &c->second;
     }

@@ -47,11 +47,13 @@ public:
     // Null for a name MeshBuilder does not know. level: its coarse version of that level
     // (MeshBuilder::BuildCoarse), or the finest coarser one it has, or the fine one.
     const std::vector<GpuPart>* Find(const std::string& name, int level = 0) const;
-    // Where a mesh's coarse versions draw: MeshBuilder::Across and CoarseBelow of the mesh;
-    // (1, 1, 1) and no coarse version for a name it does not know.
+    // Where a mesh's coarse versions draw: MeshBuilder::Across and CoarseBelow of the mesh,
+    // with the parts of each level as Find gives them; (1, 1, 1) and no parts for a name it does
+    // not know. One lookup a drawn entity.
     struct Sizing {
         Vec3 across{1, 1, 1};
-        float coarseBelow = 0, tinyBelow = 0;  // pixels across
+        float below[MeshBuilder::kCoarseLevels] = {};  // pixels across, of each coarse level
+        const std::vector<GpuPart>* versions[1 + MeshBuilder::kCoarseLevels] = {};  // Find(name, level)
     };
     const Sizing& SizingOf(const std::string& name) const;
 
@@ -69,6 +71,6 @@ private:
 
     GLuint instanceBuffer = 0;
 
-    std::map<std::string, std::vector<GpuPart>> meshes, coarseMeshes[2];  // coarse levels 1 and 2
+    std::map<std::string, std::vector<GpuPart>> meshes, coarseMeshes[MeshBuilder::kCoarseLevels];  // of levels 1, 2, ...
     std::map<std::string, Sizing> sizing;
 };

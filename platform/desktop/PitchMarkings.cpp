@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // The markings, in world units from the goal line: goal area, penalty area, penalty spot, the
 // arc's radius (and the centre circle's), the halfway line; the corner arcs' radius.
@@ -12,23 +13,27 @@ static constexpr float kCore = PitchMarkings::kHalfWidth + 0.02f;
 
 const Color PitchMarkings::kGrass{0.2f, 0.56f, 0.2f, 1};
 
-static float Fract(float v) { return v - std::floor(v); }
-
-static float GrassHash(float x, float y) {
-    float q0 = Fract(x * 0.1031f), q1 = Fract(y * 0.1031f), q2 = Fract(x * 0.1031f);
-    float k = q0 * (q1 + 33.33f) + q1 * (q2 + 33.33f) + q2 * (q0 + 33.33f);
-    q0 += k;
-    q1 += k;
-    q2 += k;
-    return Fract((q0 + q1) * q2);
+// In [1, 2): the top 23 bits of the mixed keys as a float's fraction.
+static float GrassHash(uint32_t x, uint32_t y) {
+    uint32_t bits = (((x ^ y) * PitchMarkings::kLatticeMix) >> 9) | 0x3F800000u;
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
 }
+
+static uint32_t KeyX(int i) { return static_cast<uint32_t>(i) * PitchMarkings::kLatticeStepX + PitchMarkings::kLatticeStartX; }
+static uint32_t KeyZ(int j) { return static_cast<uint32_t>(j) * PitchMarkings::kLatticeStepZ + PitchMarkings::kLatticeStartZ; }
+
+float PitchMarkings::LatticeValue(int i, int j) { return GrassHash(KeyX(i), KeyZ(j)) - 1; }
 
 static float Smooth(float f) { return f * f * (3 - 2 * f); }
 
 // Smooth value noise on a unit lattice.
 static float GrassNoise(float x, float y) {
     float ix = std::floor(x), iy = std::floor(y), fx = Smooth(x - ix), fy = Smooth(y - iy);
-    float a = GrassHash(ix, iy), b = GrassHash(ix + 1, iy), c = GrassHash(ix, iy + 1), d = GrassHash(ix + 1, iy + 1);
+    int i = static_cast<int>(ix), j = static_cast<int>(iy);
+    float a = PitchMarkings::LatticeValue(i, j), b = PitchMarkings::LatticeValue(i + 1, j), c = PitchMarkings::LatticeValue(i, j + 1),
+          d = PitchMarkings::LatticeValue(i + 1, j + 1);
     return (a + (b - a) * fx) + ((c + (d - c) * fx) - (a + (b - a) * fx)) * fy;
 }
 

@@ -35,6 +35,11 @@ public:
     // vertices, interpolates across them to within a small share of a unit.
     static constexpr float kPiece = 20;
     static const Color kGrass;
+    // The patches' lattice: a corner's value is hashed from its keys across and along, each a
+    // start plus the corner's index times a step (odd constants), by one product with kLatticeMix.
+    // The shader works it out the same, in 32-bit integers: the two agree exactly.
+    static constexpr uint32_t kLatticeStepX = 0x9E3779B1u, kLatticeStepZ = 0x85EBCA77u, kLatticeStartX = 0x7F4A7C15u,
+                              kLatticeStartZ = 0x165667B1u, kLatticeMix = 0x2C1B3C6Du;
 
     struct Geometry {
         std::vector<MeshVertex> vertices;
@@ -53,4 +58,5 @@ public:
     static float Shade(float sizeZ, float x, float u, bool inField);
     static float Stripe(float u);                // 1.1 or 0.9, alternating every stripe
     static float Patches(float fieldX, float fieldZ);  // 0.95 to 1.04, smooth, on a 2.5-unit lattice
+    static float LatticeValue(int i, int j);           // in [0, 1): the patches' lattice at a corner
 };

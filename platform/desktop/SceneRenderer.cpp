@@ -165,23 +165,21 @@ uniform vec3 uFogColor;
 uniform sampler2D uTexture;
 
 #if LOOK == 1 || LOOK == 10
-// The lattice's value at a corner, from the fractions of its coordinates times 0.1031
-// (PitchMarkings' hash, step for step).
-float grassHash(float qx, float qy) {
-    float k = qx * (qy + 33.33) + qy * (qx + 33.33) + qx * (qx + 33.33);
-    return fract((qx + k + (qy + k)) * (qx + k));
-}
+// The lattice's value at a corner, in [1, 2), from its keys across and along (PitchMarkings'
+// hash, step for step).
+float grassHash(uint x, uint y) { return uintBitsToFloat((((x ^ y) * LATTICE_MIX) >> 9) | 0x3F800000u); }
 
 // The grass's patches (PitchMarkings::Patches): smooth value noise, mirrored across the field.
-// The four corners share their coordinates' fractions.
+// The four corners share their keys: a corner's key is its neighbour's plus the step.
 float patches(vec2 q) {
     q.x = abs(q.x);
     vec2 i = floor(q), f = q - i;
     f = f * f * (3.0 - 2.0 * f);
-    vec4 k = fract(vec4(i, i + 1.0) * 0.1031);
-    float a = grassHash(k.x, k.y), b = grassHash(k.z, k.y), c = grassHash(k.x, k.w), d = grassHash(k.z, k.w);
+    const uvec2 step = uvec2(LATTICE_STEP_X, LATTICE_STEP_Z);
+    uvec2 k = uvec2(ivec2(i)) * step + uvec2(LATTICE_START_X, LATTICE_START_Z), k1 = k + step;
+    float a = grassHash(k.x, k.y), b = grassHash(k1.x, k.y), c = grassHash(k.x, k1.y), d = grassHash(k1.x, k1.y);
     float low = a + (b - a) * f.x;
-    return 0.95 + 0.09 * (low + ((c + (d - c) * f.x) - low) * f.y);
+    return (0.95 - 0.09) + 0.09 * (low + ((c + (d - c) * f.x) - low) * f.y);
 }
 #endif
 
@@ -497,13 +495,16 @@ static GLuint PatternTexture() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    char field[400];
+    char field[600];
     const Color& grass = PitchMarkings::kGrass;
     std::snprintf(field, sizeof field,
                   "#define HALF_WIDTH %.6f\n#define EDGE_PIXELS %.6f\n#define EDGE_REACH %.6f\n#define STRIPE %.6f\n#define OFF_FIELD %.6f\n"
-                  "#define GRASS vec4(%.6f, %.6f, %.6f, 1.0)\n#define BALL_GAP_SCALE %.6f\n",
+                  "#define GRASS vec4(%.6f, %.6f, %.6f, 1.0)\n#define BALL_GAP_SCALE %.6f\n"
+                  "#define LATTICE_STEP_X %uu\n#define LATTICE_STEP_Z %uu\n#define LATTICE_START_X %uu\n#define LATTICE_START_Z %uu\n"
+                  "#define LATTICE_MIX %uu\n",
                   PitchMarkings::kHalfWidth, kEdgePixels, kEdgeReach, PitchMarkings::kStripeLength, PitchMarkings::kOffField, grass.r, grass.g,
-                  grass.b, BallPattern::kGapScale);
+                  grass.b, BallPattern::kGapScale, PitchMarkings::kLatticeStepX, PitchMarkings::kLatticeStepZ, PitchMarkings::kLatticeStartX,
+                  PitchMarkings::kLatticeStartZ, PitchMarkings::kLatticeMix);
     for (int look = 0; look < kLooks; look++) {
         for (int fog = 0; fog < 2; fog++) {
             std::string define = "#define LOOK " + std::to_string(look) + "\n#define FOG " + std::to_string(fog) + "\n" + field;
@@ -601,8 +602,9 @@ void SceneRenderer::AddMesh(Game& game, Entity& e) {
     const Vec3& w = size.across;
     float across = std::max({std::fabs(s.x) * w.x, std::fabs(s.y) * w.y, std::fabs(s.z) * w.z}) * pixelsPerUnit;
     float far = std::max(distance, 1e-3f);
-    int level = across < size.tinyBelow * far ? 2 : across < size.coarseBelow * far ? 1 : 0;
-    const std::vector<GpuPart>* parts = meshes.Find(mr.mesh, level);
+    int level = 0;
+    while (level < MeshBuilder::kCoarseLevels && across < size.below[level] * far) level++;
+    const std::vector<GpuPart>* parts = size.versions[level];
     if (!parts) {
         if (warned.insert(mr.mesh).second) game.log.Info("render: no mesh '" + mr.mesh + "'; drawn as a magenta box");
         parts = meshes.Find("box");

@@ -26,7 +26,7 @@ TEST(MeshDataTest, EveryNamedMeshIsDrawableAsItsPartsSay) {
     ASSERT_EQ(all.size(), MeshBuilder::Names().size());
     for (const MeshBuilder::BuiltMesh& m : all) {
         size_t finer = 0;
-        for (const std::vector<MeshPart>* version : {&m.parts, &m.coarse, &m.tiny}) {
+        for (const std::vector<MeshPart>* version : {&m.parts, &m.coarse[0], &m.coarse[1], &m.coarse[2]}) {
             size_t indices = 0;
             for (const MeshPart& p : *version) {
                 EXPECT_TRUE(ValidatePart(p, error)) << m.name << ": " << error;
@@ -37,7 +37,10 @@ TEST(MeshDataTest, EveryNamedMeshIsDrawableAsItsPartsSay) {
             }
             if (!version->empty()) finer = indices;
         }
-        EXPECT_TRUE(m.tiny.empty() || !m.coarse.empty()) << m.name;
+        for (int l = 1; l < MeshBuilder::kCoarseLevels; l++) {
+            EXPECT_TRUE(m.coarse[l].empty() || !m.coarse[l - 1].empty()) << m.name << ": a level " << l + 1 << " with no level " << l;
+            EXPECT_LT(m.below[l], m.below[l - 1]) << m.name << ": a coarser level serves smaller sizes";
+        }
     }
     EXPECT_TRUE(MeshBuilder::Build("no-such-mesh").empty());
 }
@@ -101,7 +104,7 @@ TEST(MeshDataTest, RoundMeshesAreClosedAndHugTheirSphere) {
         float worstGap;  // of a face inside the sphere, as a share of the radius; coarse: a pixel
     };
     const Case cases[] = {
-        {"sphere", 0, 0.022f}, {"sphere", 1, 0}, {"sphere", 2, 0},
+        {"sphere", 0, 0.022f}, {"sphere", 1, 0}, {"sphere", 2, 0}, {"sphere", 3, 0},
         {"ball", 0, 0.012f},   {"ball", 1, 0},   {"ball", 2, 0},
     };
     for (Case c : cases) {
@@ -134,5 +137,28 @@ TEST(MeshDataTest, RoundMeshesAreClosedAndHugTheirSphere) {
             EXPECT_EQ(edges.count({e.first.second, e.first.first}), 1u) << "edge " << e.first.first << "-" << e.first.second << " on one face only";
         }
         EXPECT_LT(worst, c.worstGap);
+    }
+}
+
+// A capsule's coarse versions lie about a pixel from its round shape (radius 0.5 about its axis
+// from y = -0.5 to 0.5) at the largest size each draws, judged at the middles of its faces and
+// their edges: their pole fans up to 1.2 pixels inside.
+TEST(MeshDataTest, CoarseCapsulesHugTheirShape) {
+    const float pixels[] = {1.25f, 1.1f};
+    for (int level = 1; level <= 2; level++) {
+        std::vector<MeshPart> parts = MeshBuilder::BuildCoarse("capsule", level);
+        ASSERT_EQ(parts.size(), 1u) << "level " << level;
+        const MeshPart& p = parts[0];
+        auto at = [&](uint32_t i) { return Vec3{p.vertices[i].px, p.vertices[i].py, p.vertices[i].pz}; };
+        auto gap = [](const Vec3& q) {
+            Vec3 axis{0, std::clamp(q.y, -0.5f, 0.5f), 0};
+            return 1 - (q - axis).Length() / 0.5f;
+        };
+        float worst = 0;
+        for (size_t t = 0; t + 2 < p.indices.size(); t += 3) {
+            Vec3 a = at(p.indices[t]), b = at(p.indices[t + 1]), c = at(p.indices[t + 2]);
+            for (const Vec3& q : {(a + b + c) * (1.0f / 3), (a + b) * 0.5f, (b + c) * 0.5f, (c + a) * 0.5f}) worst = std::max(worst, gap(q));
+        }
+        EXPECT_LT(worst, pixels[level - 1] / (MeshBuilder::CoarseBelow("capsule", level) / 2)) << "level " << level;
     }
 }

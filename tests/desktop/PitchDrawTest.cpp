@@ -1,8 +1,9 @@
 // The pitch as drawn: its lines white where the field has them and the grass between them green,
-// from cameras near and far; the stripes light and dark in turn; no gap between its pieces; and
-// drawn after the parts standing on it, still hidden by them and still seen through see-through
-// ones, while it hides what is sunk below it. The sky only above the horizon, the ground up to
-// its far edge; the stands on the ground, their crowd fading into the fog by its distance.
+// from cameras near and far; the stripes light and dark in turn, the patches as PitchMarkings
+// works them out; no gap between its pieces; and drawn after the parts standing on it, still
+// hidden by them and still seen through see-through ones, while it hides what is sunk below it.
+// The sky only above the horizon, the ground up to its far edge; the stands on the ground, their
+// crowd fading into the fog by its distance.
 
 #include <algorithm>
 #include <cmath>
@@ -138,6 +139,44 @@ TEST_F(PitchDrawTest, TheGrassHasNoGapsAndItsStripesAreLightAndDarkInTurn) {
     EXPECT_GT(g[1], g[0] * 1.06f);
     EXPECT_GT(g[1], g[2] * 1.06f);
     EXPECT_GT(g[3], g[2] * 1.06f);
+}
+
+TEST_F(PitchDrawTest, TheGrassIsBrighterAndDarkerInPatchesAsPitchMarkingsWorksThemOut) {
+    // Looking straight down on one light stripe (u from 12 to 24): every grass pixel's green is
+    // the same light times PitchMarkings::Patches there, the cells' and the markings' strips'
+    // alike (the penalty area's side at |x| = 48.4 runs through it; its strip draws the grass
+    // just beside the line). The light is found from the pixels themselves.
+    Start("[" + ShotCamera({-36, 44, -18}, {90, 0, 0}) + ", " + LevelPitch() + "]");
+    Draw();
+    Save("pitch_patches");
+    struct Sample {
+        float x, u, want;
+        int got;
+    };
+    std::vector<Sample> samples;
+    for (float u = 14.3f; u < 22.5f; u += 0.77f) {
+        for (float x = -45.5f; x < -23; x += 0.93f) samples.push_back({x, u, 0, 0});
+        samples.push_back({-48.4f - 0.26f, u, 0, 0});
+        samples.push_back({-48.4f + 0.26f, u, 0, 0});
+    }
+    double dot = 0, square = 0;
+    for (Sample& s : samples) {
+        Vec2 at;
+        ASSERT_TRUE(OnScreen({s.x, 0, -s.u}, at)) << s.x << "," << s.u;
+        s.want = PitchMarkings::Patches(s.x, kFieldZ * 0.5f - s.u);
+        s.got = AtPoint(at).g;
+        dot += s.want * s.got;
+        square += s.want * s.want;
+    }
+    const double light = dot / square;
+    ASSERT_GT(light, 100);
+    double worst = 0, spread = 0;
+    for (const Sample& s : samples) {
+        worst = std::max(worst, std::fabs(s.got - light * s.want));
+        spread = std::max(spread, std::fabs(light * (s.want - 1)));
+    }
+    EXPECT_LT(worst, 1.6) << "green off the patches' by up to this many levels";
+    EXPECT_GT(spread, 4) << "the patches span several levels";
 }
 
 TEST_F(PitchDrawTest, PartsOnTheGroundHideItAndSeeThroughOnesShowIt) {
