@@ -141,7 +141,9 @@ private:
     FrameQuads frame, last;  // this frame's quads (six vertices each), and the last frame's
     std::vector<uint8_t> same;  // by tile: 0 (the quads differ), kSameQuads or kBothEmpty
     static constexpr uint8_t kSameQuads = 1, kBothEmpty = 2;
-    static constexpr int kLayerCell = 8;  // pixels a side of the cells the layer is laid over in
+    // pixels a side of the cells the layer is laid over in: smaller cells lay fewer pixels, but
+    // llvmpipe's linear path pays for every row of every box (16 cost least of 4 to 32)
+    static constexpr int kLayerCell = 16;
     GlProgram layerProgram;
     GLuint layerFbo = 0, layerTarget = 0, layerTexture = 0, layerVao = 0, layerVbo = 0;
     int layerWidth = 0, layerHeight = 0;
