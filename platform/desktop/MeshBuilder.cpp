@@ -404,12 +404,9 @@ std::vector<MeshPart> MeshBuilder::Build(const std::string& name) {
 std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int level) {
     if (level < 1 || level > kCoarseLevels) return {};
     if (name == "sphere") return {Primitive([level](MeshBuilder& b) { b.Geosphere({0, 0, 0}, 0.5f, 4 - level); })};
-    if (name == "capsule") {
-        const int segments[] = {8, 6, 4}, rings[] = {3, 2, 2};
-        return {Primitive([&](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, segments[level - 1], rings[level - 1]); })};
-    }
     if (level > 2) return {};
     bool tiny = level == 2;
+    if (name == "capsule") return {Primitive([tiny](MeshBuilder& b) { b.Capsule({0, 0, 0}, 0.5f, 2, tiny ? 6 : 8, tiny ? 2 : 3); })};
     if (name == "cylinder") return {Primitive([tiny](MeshBuilder& b) { b.Tube({0, -0.5f, 0}, {0, 0.5f, 0}, 0.5f, tiny ? 6 : 10, true); })};
     if (name == "head") return tiny ? Head(8, 4) : Head(10, 5);
     if (name == "ball") {
@@ -423,10 +420,10 @@ std::vector<MeshPart> MeshBuilder::BuildCoarse(const std::string& name, int leve
 
 // A sphere's faces lie closer to it than a capsule's or a cylinder's rings: its coarse versions
 // serve larger sizes (the coarse one at most 0.67 pixels inside the sphere, the tiny one 0.78, the
-// icosahedron 0.92). A capsule of four sides lies at most 0.29 of its radius inside, its two-ring
-// ends less: 0.88 pixels at 6 across. Small far figures' hands and limbs are drawn by the dozen.
+// icosahedron 0.92). Only spheres have a third level: a four-sided capsule is as close to its
+// shape at 6 pixels across, but a figure's leg then shows through its shorts' ends in stripes.
 float MeshBuilder::CoarseBelow(const std::string& name, int level) {
-    if (level == 3) return name == "sphere" ? 9 : 6;
+    if (level == 3) return name == "sphere" ? 9 : 0;
     float pixels = name == "sphere" ? 48 : 24;
     return level == 2 ? pixels / 2 : pixels;
 }
