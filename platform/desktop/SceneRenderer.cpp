@@ -323,8 +323,10 @@ static constexpr float kEdgePixels = 3, kEdgeReach = 6;
 // cell's edges in every tile they cross.
 static constexpr int kSkyColumns = 3, kSkyRows = 10;
 
+// The sky lies on the far plane at w = 1: its colour needs no perspective correction, which spares
+// the rasteriser a division and three products a pixel (the values are the same).
 static const char* kSkyVs = R"(
-out vec3 vColor;
+noperspective out vec3 vColor;
 uniform vec3 uRight;
 uniform vec3 uUp;
 uniform vec3 uForward;
@@ -363,7 +365,7 @@ void main() {
 static constexpr float kBelowHorizon = 0.92f;  // of the horizon's colour, the haze under it
 
 static const char* kSkyFs = R"(
-in vec3 vColor;
+noperspective in vec3 vColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); }
 )";
