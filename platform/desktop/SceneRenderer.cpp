@@ -120,7 +120,9 @@ void main() {
     vFog = (uFogEnd - length(vWorld - uCamPos)) / max(uFogEnd - uFogStart, 1e-3);
 #endif
 #if LOOK == 1
-    vColor.rgb *= aUv.x;  // the cell's stripe
+    vColor.rgb *= aUv.x * vLight;  // the cell's stripe, and the light: both flat
+#elif LOOK == 4
+    vColor.rgb *= vLight;
 #elif LOOK == 10
     vColor = aUseTint > 0.5 ? vec4(aTint.rgb, 1.0) : GRASS;
     vParams = aColor;  // the marking's shape
@@ -294,8 +296,8 @@ void main() {
     // the highlight's power of 24 by squaring: exact, and no logarithm per pixel
     float h = max(dot(reflect(-uSunDir, n), v), 0.0), h2 = h * h, h4 = h2 * h2, h8 = h4 * h4;
     color += vec3(0.25) * (h8 * h8 * h8);
-#else
-    color *= vLight;
+#elif LOOK != 1 && LOOK != 4
+    color *= vLight;  // the grass's and the crowd's colour is lit at their vertices
 #endif
 #if FOG && VERTEX_FOG
     // the pitch's and the crowd's pieces are under PitchMarkings::kPiece across: the fog is worked
@@ -541,7 +543,9 @@ bool SceneRenderer::Init(std::string& error) {
     return true;
 }
 
-static SceneRenderer::FieldMesh UploadField(const PitchMarkings::Geometry& g) {
+// With instanceBuffer (a base instance), the field's vertex array reads the instance buffer as set
+// once, as the parts' do.
+static SceneRenderer::FieldMesh UploadField(const PitchMarkings::Geometry& g, GLuint instanceBuffer) {
     SceneRenderer::FieldMesh m;
     glGenVertexArrays(1, &m.vao);
     glBindVertexArray(m.vao);
@@ -549,6 +553,10 @@ static SceneRenderer::FieldMesh UploadField(const PitchMarkings::Geometry& g) {
     glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vertices.size() * sizeof(MeshVertex)), g.vertices.data(), GL_STATIC_DRAW);
     MeshLibrary::SetVertexLayout();
+    if (instanceBuffer) {
+        glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+        MeshLibrary::SetInstanceLayout(0);
+    }
     glGenBuffers(1, &m.ibo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.indices.size() * sizeof(uint32_t)), g.indices.data(), GL_STATIC_DRAW);
@@ -561,8 +569,9 @@ const SceneRenderer::Field& SceneRenderer::FieldFor(float sizeX, float sizeZ, fl
     for (const Field& f : fields) {
         if (f.sizeX == sizeX && f.sizeZ == sizeZ && f.apron == apron) return f;
     }
-    fields.push_back({sizeX, sizeZ, apron, UploadField(PitchMarkings::Grass(sizeX, sizeZ, apron)),
-                      UploadField(PitchMarkings::Lines(sizeX, sizeZ, apron))});
+    GLuint shared = baseInstance ? instanceVbo : 0;
+    fields.push_back({sizeX, sizeZ, apron, UploadField(PitchMarkings::Grass(sizeX, sizeZ, apron), shared),
+                      UploadField(PitchMarkings::Lines(sizeX, sizeZ, apron), shared)});
     return fields.back();
 }
 
@@ -882,9 +891,14 @@ void SceneRenderer::DrawField(const Group& g) {
         GlProgram& prog = Use(look, g.fogged);
         SetDoubleSided(prog, false);
         glBindVertexArray(m.vao);
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
-        glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+        if (baseInstance) {
+            glDrawElementsInstancedBaseInstance(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count),
+                                                static_cast<GLuint>(g.first));
+        } else {
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+            MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
+            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+        }
         drawCalls++;
         triangles += static_cast<long>(m.count / 3) * static_cast<long>(g.count);
     };
