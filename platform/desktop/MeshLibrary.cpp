@@ -127,12 +127,7 @@ bool MeshLibrary::Upload(const std::string& name, const std::vector<MeshPart>& s
 }
 
 const std::vector<GpuPart>* MeshLibrary::Find(const std::string& name, int level) const {
-    for (int l = std::min(level, MeshBuilder::kCoarseLevels); l >= 1; l--) {
-        auto c = coarseMeshes[l - 1].find(name);
-        if (c != coarseMeshes[l - 1].end()) return &c->second;
-    }
-    auto it = meshes.find(name);
-    return it == meshes.end() ? nullptr : &it->second;
+    return SizingOf(name).versions[std::clamp(level, 0, MeshBuilder::kCoarseLevels)];
 }
 
 const MeshLibrary::Sizing& MeshLibrary::SizingOf(const std::string& name) const {

@@ -849,6 +849,18 @@ void SceneRenderer::GroupSeeThrough() {
     }
 }
 
+// The group's copies of the bound vertex array's indices, from where they start in the instance
+// buffer: named by a base instance where the context has one, else by the instance layout.
+void SceneRenderer::DrawInstanced(GLsizei indices, const Group& g) {
+    if (baseInstance) {
+        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count), static_cast<GLuint>(g.first));
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
+    glDrawElementsInstanced(GL_TRIANGLES, indices, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
+}
+
 void SceneRenderer::DrawGroup(const Group& g) {
     const GpuPart& p = *g.part;
     if (g.field) {
@@ -864,13 +876,7 @@ void SceneRenderer::DrawGroup(const Group& g) {
         glDepthFunc(GL_LESS);
         glDepthMask(groundDepth ? GL_TRUE : GL_FALSE);
     }
-    if (baseInstance) {
-        glDrawElementsInstancedBaseInstance(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count), static_cast<GLuint>(g.first));
-    } else {
-        glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-        MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
-        glDrawElementsInstanced(GL_TRIANGLES, p.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
-    }
+    DrawInstanced(p.count, g);
     if (p.style.ground) {
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
@@ -891,14 +897,7 @@ void SceneRenderer::DrawField(const Group& g) {
         GlProgram& prog = Use(look, g.fogged);
         SetDoubleSided(prog, false);
         glBindVertexArray(m.vao);
-        if (baseInstance) {
-            glDrawElementsInstancedBaseInstance(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count),
-                                                static_cast<GLuint>(g.first));
-        } else {
-            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-            MeshLibrary::SetInstanceLayout(g.first * sizeof(DrawInstance));
-            glDrawElementsInstanced(GL_TRIANGLES, m.count, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(g.count));
-        }
+        DrawInstanced(m.count, g);
         drawCalls++;
         triangles += static_cast<long>(m.count / 3) * static_cast<long>(g.count);
     };

@@ -146,6 +146,7 @@ private:
     void OrderAroundGround(std::vector<Group>& groups);
     bool ReachesBelowGroundAfterIt() const;
     void GroupSeeThrough();
+    void DrawInstanced(GLsizei indices, const Group& g);
     void DrawGroup(const Group& g);
     void DrawField(const Group& g);
     void UploadDynamic(const Entity& cam);
